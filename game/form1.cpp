@@ -1,8 +1,6 @@
 // Load, keys, the tick sequence and the ball counter.
 #include "game/form1.h"
 
-#include <string>
-
 namespace zk {
 
 void Form1::Form_Load() {
@@ -92,9 +90,9 @@ void Form1::counterPhase() {
         shownBalls = shownBalls + (ballsInHand > shownBalls ? 1 : -1);
     }
     if (ballsInHand > bestBalls) bestBalls = ballsInHand;
-    ui_.Caption(LabelId::Label2, "持ち球" + spacedNumberText(shownBalls));
+    ui_.Caption(LabelId::Label2, ShortText("持ち球").append(spacedNumberText(shownBalls)));
     if (shownBalls < 1) {
-        ui_.MsgBox("SCORE" + spacedNumberText(bestBalls), "GAME OVER");
+        ui_.MsgBox(ShortText("SCORE").append(spacedNumberText(bestBalls)), "GAME OVER");
         ui_.Interval(0);
         ui_.title().Visible(true);
         Form_Load();

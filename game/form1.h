@@ -35,26 +35,12 @@ inline constexpr int kReels = 3;
 // The Down arrow's virtual key code: charges on press, fires on release.
 inline constexpr std::int16_t kKeyDown = 40;
 
-class Form1 {
-public:
-    Form1(Platform& ui, RandomSource& random) : ui_(ui), random_(random) {}
-
-    // Load event of the window, and the reset called again at game over:
-    // puts the state at the start of a game, then draws the title panel.
-    void Form_Load();
-    // Any key starts a game from the title panel; in play the Down arrow
-    // begins the charge of the ball whose turn it is. The handler may write
-    // KeyCode (0 consumes the key). Shift is not read.
-    void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
-    // Releasing the Down arrow fires the ball whose turn it is, if it is
-    // ready, and takes one ball from the player.
-    void Form_KeyUp(std::int16_t& KeyCode, std::int16_t Shift);
-    // One tick of play.
-    void Timer1_Timer();
-
-    // The game state, in its declared order. Every member is 0 when the
-    // process starts; Form_Load gives all but ballCharge and ballHeld their
-    // start values. Arrays are indexed by ball (5), pocket (3) or reel (3).
+// The whole game state: one record of Numbers, in its declared order. Every
+// member is 0 when the process starts; Form_Load gives all but ballCharge and
+// ballHeld their start values. Arrays are indexed by ball (5), pocket (3) or
+// reel (3). Being a plain record, it can be copied whole: a snapshot for a
+// benchmark, the state before an event for a check of the game's rules.
+struct GameState {
     std::array<Number, kBalls> ballX{};      // left edge of the ball sprite
     std::array<Number, kBalls> ballY{};      // top edge of the ball sprite
     std::array<Number, kBalls> ballVX{};     // horizontal step per tick
@@ -76,6 +62,25 @@ public:
     Number spinCount = 0;                    // reel steps of the running spin
     Number bestBalls = 0;                    // highest count seen: the score
     Number started = 0;                      // 0 on the title panel, 1 in play
+};
+
+// The handlers read and write the state members directly, as their own.
+class Form1 : public GameState {
+public:
+    Form1(Platform& ui, RandomSource& random) : ui_(ui), random_(random) {}
+
+    // Load event of the window, and the reset called again at game over:
+    // puts the state at the start of a game, then draws the title panel.
+    void Form_Load();
+    // Any key starts a game from the title panel; in play the Down arrow
+    // begins the charge of the ball whose turn it is. The handler may write
+    // KeyCode (0 consumes the key). Shift is not read.
+    void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
+    // Releasing the Down arrow fires the ball whose turn it is, if it is
+    // ready, and takes one ball from the player.
+    void Form_KeyUp(std::int16_t& KeyCode, std::int16_t Shift);
+    // One tick of play.
+    void Timer1_Timer();
 
 private:
     void reset();

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -100,22 +101,44 @@ protected:
     ~RandomSource() = default;
 };
 
+// A short text held in place, without allocating: the tick writes both
+// labels on every tick, so their texts are built here rather than on the heap.
+class ShortText {
+public:
+    static constexpr std::size_t kCapacity = 48;
+
+    constexpr ShortText() = default;
+    explicit ShortText(std::string_view text) { append(text); }
+
+    // Appends as much of the text as fits; the game's texts are far shorter.
+    ShortText& append(std::string_view text) {
+        const std::size_t n = text.size() < kCapacity - size_ ? text.size() : kCapacity - size_;
+        text.copy(chars_ + size_, n);
+        size_ += n;
+        return *this;
+    }
+    ShortText& appendNumber(Number n) {
+        size_ = static_cast<std::size_t>(std::to_chars(chars_ + size_, chars_ + kCapacity, n).ptr - chars_);
+        return *this;
+    }
+    std::string_view view() const { return {chars_, size_}; }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+
+private:
+    char chars_[kCapacity] = {};
+    std::size_t size_ = 0;
+};
+
 // The two ways the game writes a whole number as text. The plain form is
 // the decimal digits with a minus sign before a negative number ("135");
 // the spaced form adds one leading space before a number of 0 or more
 // (" 30"), the place a minus sign would take.
-inline std::string plainNumberText(Number n) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return std::string(digits, end);
-}
+inline ShortText plainNumberText(Number n) { return ShortText().appendNumber(n); }
 
-inline std::string spacedNumberText(Number n) {
-    char digits[24];
-    digits[0] = ' ';
-    char* first = n >= 0 ? digits + 1 : digits;
-    auto end = std::to_chars(first, digits + sizeof digits, n).ptr;
-    return std::string(digits, end);
+inline ShortText spacedNumberText(Number n) {
+    return ShortText(n >= 0 ? " " : "").appendNumber(n);
 }
 
 }  // namespace zk

@@ -12,7 +12,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -69,9 +69,9 @@ struct Image {
     int h = 0;
     std::vector<Rgb> px;
 
-    Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width * height), kBlack) {}
-    Rgb& at(int x, int y) { return px[static_cast<size_t>(y * w + x)]; }
-    const Rgb& at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+    Image(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height), kBlack) {}
+    Rgb& at(int x, int y) { return px[static_cast<std::size_t>(y * w + x)]; }
+    const Rgb& at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
 };
 
 // A run of one colour: columns x0..x1 in each of rows y0..y1.
@@ -224,7 +224,7 @@ public:
 };
 [[maybe_unused]] auto* const kSdl = ::testing::AddGlobalTestEnvironment(new SdlSession);
 
-// Reads any 32-bit or palette surface into RGB, requiring it to be opaque.
+// Reads any surface SDL can convert into plain RGB values.
 Image toImage(SDL_Surface* s) {
     zk::ui::SurfacePtr rgb(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
     Image img(s->w, s->h);

@@ -1,0 +1,59 @@
+#include "ui/game_texts.h"
+
+#include "game/form1.h"
+
+namespace zk::ui {
+
+namespace {
+
+// A window that only keeps the texts the game writes on it. Running the
+// game's own load event and one tick on it gives the title lines, credit line
+// included, and the label texts exactly as the player will see them.
+class TextCollector final : public Platform, private TitlePanel, private RandomSource {
+public:
+    std::string texts;
+
+    void Move(SpriteId, Number, Number) override {}
+    void Picture(SpriteId, SpriteId) override {}
+    void Caption(LabelId, std::string_view utf8) override { texts.append(utf8); }
+    TitlePanel& title() override { return *this; }
+    void Interval(Number) override {}
+    void MsgBox(std::string_view, std::string_view) override {}
+    RandomSource& random() { return *this; }
+
+private:
+    void Visible(bool) override {}
+    void Height(Number) override {}
+    void Width(Number) override {}
+    void Move(Number, Number) override {}
+    void BackColor(Rgb) override {}
+    void AutoRedraw(bool) override {}
+    void FontSize(double) override {}
+    void FontBold(bool) override {}
+    void FontItalic(bool) override {}
+    void ForeColor(Rgb) override {}
+    void CurrentX(Number) override {}
+    void CurrentY(Number) override {}
+    void Print(std::string_view utf8) override { texts.append(utf8); }
+
+    void Randomize() override {}
+    double Rnd() override { return 0.0; }
+};
+
+}  // namespace
+
+std::string everyTextTheGameShows() {
+    TextCollector collector;
+    Form1 game(collector, collector.random());
+    game.Form_Load();
+    // One tick of play writes both labels: the reel digits and the ball
+    // counter with its own words.
+    std::int16_t anyKey = 32;
+    game.Form_KeyDown(anyKey, 0);
+    game.Timer1_Timer();
+    // The numbers in the labels can take any digit, and the count a minus.
+    collector.texts.append(" -0123456789");
+    return collector.texts;
+}
+
+}  // namespace zk::ui

@@ -1,0 +1,149 @@
+#include "ui/game_window.h"
+
+#include "ui/game_texts.h"
+#include "ui/key_codes.h"
+#include "ui/message_box.h"
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace zk::ui {
+
+GameWindow::SdlLibraries::SdlLibraries() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        const std::string why = TTF_GetError();
+        SDL_Quit();
+        throw Error("cannot start the font renderer: " + why);
+    }
+}
+
+GameWindow::SdlLibraries::~SdlLibraries() {
+    TTF_Quit();
+    SDL_Quit();
+}
+
+GameWindow::GameWindow(const std::filesystem::path& pictures)
+    : font_(everyTextTheGameShows()) {
+    // Frames go out the moment a tick has run; waiting for the display's
+    // refresh would hold the next tick back.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
+    if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+
+    playfield_ = std::make_unique<Playfield>(renderer_.get(), pictures, font_,
+                                             static_cast<PlayfieldHost&>(*this));
+    const SurfacePtr icon = loadPicture(pictures, PictureId::icon);
+    SDL_SetWindowIcon(window_.get(), icon.get());
+
+    // The keys are read as keys: no input method may take them for text.
+    SDL_StopTextInput();
+
+    game_ = std::make_unique<Form1>(*playfield_, random_);
+    game_->Form_Load();
+    drawFrame();
+    SDL_ShowWindow(window_.get());
+}
+
+GameWindow::~GameWindow() = default;
+
+void GameWindow::setTimerInterval(Number milliseconds) {
+    schedule_.setInterval(milliseconds, TickClock::now());
+}
+
+void GameWindow::showMessageBox(std::string_view prompt, std::string_view title) {
+    // The box comes in the middle of a tick; the window behind it shows what
+    // the tick has done so far, the counter at 0 included.
+    drawFrame();
+    if (!showModalMessage(window_.get(), prompt, title)) {
+        std::cerr << "zorukaminan: cannot show the \"" << title << "\" box: " << SDL_GetError()
+                  << '\n';
+    }
+    // Keys pressed while the box was open were meant for the box.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    // However long the box was open, the ticks go on one period from now.
+    schedule_.restart(TickClock::now());
+}
+
+void GameWindow::drawFrame() {
+    playfield_->draw();
+    SDL_RenderPresent(renderer_.get());
+    if (observer_ != nullptr) observer_->onFrame();
+}
+
+void GameWindow::tick() {
+    const TickClock::time_point actual = TickClock::now();
+    const TickClock::time_point scheduled = schedule_.tickRan(actual);
+    if (observer_ != nullptr) observer_->onTick(scheduled, actual);
+    game_->Timer1_Timer();
+    drawFrame();
+}
+
+bool GameWindow::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        // Auto-repeats come as key-downs too: the game counts on them.
+        std::int16_t code = virtualKeyCode(event.key.keysym);
+        const std::int16_t shift = shiftState(event.key.keysym.mod);
+        if (event.type == SDL_KEYDOWN) {
+            game_->Form_KeyDown(code, shift);
+        } else {
+            game_->Form_KeyUp(code, shift);
+        }
+        // Without ticks nothing else would show what the key changed.
+        if (!schedule_.running()) drawFrame();
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        // While ticks run, the next one redraws within a period anyway.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !schedule_.running()) drawFrame();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void GameWindow::run(LoopObserver* observer) {
+    observer_ = observer;
+    SDL_Event event;
+    for (;;) {
+        if (!schedule_.running()) {
+            if (SDL_WaitEvent(&event) == 0) {
+                throw Error(std::string("lost the window's events: ") + SDL_GetError());
+            }
+            if (!handle(event)) break;
+            continue;
+        }
+        // Sleep in SDL until the last whole millisecond before the deadline,
+        // waking for any event, then sleep off the remainder precisely. An
+        // event may change the schedule, so the deadline is looked up again
+        // after each one.
+        const TickClock::time_point deadline = schedule_.nextDeadline();
+        const TickClock::duration left = deadline - TickClock::now();
+        const auto wholeMilliseconds = std::chrono::floor<std::chrono::milliseconds>(left).count();
+        if (wholeMilliseconds > 0) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMilliseconds)) != 0 &&
+                !handle(event)) {
+                break;
+            }
+            continue;
+        }
+        std::this_thread::sleep_until(deadline);
+        tick();
+    }
+    observer_ = nullptr;
+}
+
+}  // namespace zk::ui

@@ -1,0 +1,121 @@
+#include "ui/playfield.h"
+
+#include "ui/pixels.h"
+
+#include <string>
+
+namespace zk::ui {
+
+namespace {
+
+struct SpriteStart {
+    SpriteId sprite;
+    SDL_Point place;
+    std::optional<PictureId> picture;
+};
+
+// Every sprite where the window creates it, before the game first moves it.
+// All but the launch spring wait below the client area; star(1) and star(2)
+// never leave it and only hold the START pocket's two pictures. star(0), the
+// START pocket in play, starts without a picture: the game's first reset
+// gives it the open wings.
+const std::array<SpriteStart, kSpriteCount> kSpriteStarts{{
+    {ball(4), {0, 500}, PictureId::ball},
+    {ball(3), {0, 500}, PictureId::ball},
+    {ball(2), {0, 500}, PictureId::ball},
+    {ball(1), {0, 500}, PictureId::ball},
+    {ball(0), {0, 500}, PictureId::ball},
+    {star(2), {224, 500}, PictureId::start_closed},
+    {star(0), {152, 500}, std::nullopt},
+    {gate(2), {0, 500}, PictureId::in_pocket},
+    {gate(1), {0, 500}, PictureId::in_pocket},
+    {gate(0), {0, 500}, PictureId::in_pocket},
+    {SpriteId::cue, {5, 256}, PictureId::spring},
+    {star(1), {168, 500}, PictureId::start_open},
+}};
+
+// The stacking order, bottom first; the background lies under all of it
+// and the title panel, while visible, over all of it.
+//
+// Labels lie lowest: the pockets never reach them, and the balls that fall
+// across the reel display and the ball counter stay in sight over them. The
+// pockets come next, then the launch spring, whose last coil row lies on
+// the top row of the counter and shows whole. The balls lie on top of
+// everything, lower-numbered balls over higher ones, so a ball is never
+// lost behind a pocket it flies past or the spring it drops by.
+constexpr std::array kSpriteStack{
+    star(2), star(1), star(0), gate(2), gate(1), gate(0), SpriteId::cue,
+    ball(4), ball(3), ball(2), ball(1), ball(0),
+};
+static_assert(kSpriteStack.size() == kSpriteCount, "every sprite has its place in the stack");
+
+// The picture pixels that the client area cuts off are simply not drawn.
+constexpr SDL_Point kBackgroundPlace{0, 0};
+
+const LabelLook kLabel1Look{
+    {152, 152, 57, 35}, {255, 255, 255, 255}, {255, 0, 0, 255}, 24.0, true, true, true};
+const LabelLook kLabel2Look{
+    {0, 288, 97, 25}, {0, 0, 0, 255}, {255, 255, 255, 255}, 14.25, false, false, false};
+
+}  // namespace
+
+Playfield::Playfield(SDL_Renderer* renderer, const std::filesystem::path& pictures, GameFont& font,
+                     PlayfieldHost& host)
+    : renderer_(renderer),
+      host_(host),
+      label1_(renderer, font, kLabel1Look, "135"),
+      label2_(renderer, font, kLabel2Look, ""),
+      title_(renderer, font) {
+    for (const PictureInfo& info : kPictures) {
+        if (info.id == PictureId::icon) continue;  // the window's, not the playfield's
+        SurfacePtr surface = loadPicture(pictures, info.id);
+        LoadedPicture& loaded = pictures_[static_cast<std::size_t>(info.id)];
+        loaded.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+        if (!loaded.texture) {
+            throw Error("cannot use picture " + std::string(info.file) + ": " + SDL_GetError());
+        }
+        // Every picture is opaque: its black covers what lies under it.
+        SDL_SetTextureBlendMode(loaded.texture.get(), SDL_BLENDMODE_NONE);
+        loaded.width = surface->w;
+        loaded.height = surface->h;
+    }
+    for (const SpriteStart& start : kSpriteStarts) {
+        sprites_[static_cast<std::size_t>(start.sprite)] = {start.place, start.picture};
+    }
+}
+
+void Playfield::Move(SpriteId sprite, Number left, Number top) {
+    sprites_[static_cast<std::size_t>(sprite)].place = {toPixels(left), toPixels(top)};
+}
+
+void Playfield::Picture(SpriteId target, SpriteId source) {
+    sprites_[static_cast<std::size_t>(target)].picture =
+        sprites_[static_cast<std::size_t>(source)].picture;
+}
+
+void Playfield::Caption(LabelId label, std::string_view utf8) {
+    (label == LabelId::Label1 ? label1_ : label2_).setCaption(utf8);
+}
+
+void Playfield::drawSprite(SpriteId id) {
+    const Sprite& sprite = sprites_[static_cast<std::size_t>(id)];
+    if (!sprite.picture) return;
+    const LoadedPicture& picture = pictures_[static_cast<std::size_t>(*sprite.picture)];
+    const SDL_Rect at{sprite.place.x, sprite.place.y, picture.width, picture.height};
+    SDL_RenderCopy(renderer_, picture.texture.get(), nullptr, &at);
+}
+
+void Playfield::draw() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the window's black
+    SDL_RenderClear(renderer_);
+    const LoadedPicture& background = pictures_[static_cast<std::size_t>(PictureId::background)];
+    const SDL_Rect backgroundAt{kBackgroundPlace.x, kBackgroundPlace.y, background.width,
+                                background.height};
+    SDL_RenderCopy(renderer_, background.texture.get(), nullptr, &backgroundAt);
+    label1_.draw();
+    label2_.draw();
+    for (SpriteId sprite : kSpriteStack) drawSprite(sprite);
+    title_.draw();
+}
+
+}  // namespace zk::ui

@@ -29,6 +29,7 @@ using TickClock = std::chrono::steady_clock;
 // common desktop, 1/64 s, which is what a 1 ms timer request really gets
 // there. The game's speeds, in pixels per tick, were tuned at that rate.
 inline constexpr std::chrono::nanoseconds kTickPeriod{15'625'000};
+static_assert(64 * kTickPeriod == std::chrono::seconds(1));
 
 // How late a tick may run before the schedule gives up catching up.
 inline constexpr std::int64_t kStallPeriods = 4;

@@ -280,6 +280,45 @@ TEST_F(Game, OtherKeysDoNotDisturbChargeInProgress) {
     EXPECT_EQ(game.ballMode[0], Ready);
 }
 
+TEST_F(Game, ChargeCountsWhileHeldWhateverTheMode) {
+    start();
+    game.ballHeld[3] = 1;  // e.g. a key held through the end of the last game
+    game.ballCharge[3] = 10;
+    game.ballMode[3] = Falling;
+    game.ballX[3] = 200;
+    game.ballY[3] = 100;
+    tick(2);
+    EXPECT_EQ(game.ballCharge[3], 12);
+}
+
+// The drift a ball takes when it leaves the rail is Int(3r): 0, 1 or 2.
+TEST_F(Game, DriftIsTheWholePartOfThreeR) {
+    const struct {
+        double r;
+        Number drift;
+    } cases[] = {
+        {0.0, 0},
+        {0.33333333333333326, 0},  // 3r just below 1
+        {0.33333333333333337, 1},  // 3r just above 1
+        {0.6666666666666665, 1},   // just below 2
+        {0.6666666666666667, 2},   // just above 2
+        {0.9999999999999999, 2},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.r);
+        game.nextBall = 0;
+        game.ballMode[0] = Ready;
+        game.ballCharge[0] = 0;
+        keyUp();
+        random.push(c.r);
+        tick(7);  // a charge-0 ball leaves the bevel on the 7th tick, at x 5
+        EXPECT_EQ(game.ballVX[0], c.drift);
+        EXPECT_EQ(sprite(ball(0)), (Point{5 + c.drift, 80}));
+        EXPECT_EQ(game.ballMode[0], Falling);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Capture windows. IN pocket i catches a ball whose top edge is strictly
 // within 12 rows of gateY(i) and whose left edge lies strictly between

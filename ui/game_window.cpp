@@ -4,6 +4,9 @@
 #include "ui/key_codes.h"
 #include "ui/message_box.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -11,9 +14,53 @@
 
 namespace zk::ui {
 
+namespace {
+
+// Holds stderr shut while SDL looks for a display. SDL tries every display
+// system it knows, and the ones that are not there complain on stderr
+// (libwayland does, without XDG_RUNTIME_DIR), which would bury the one line
+// that tells the player what is wrong.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+// Whether SDL found no display and settled for a driver that shows nothing.
+// SDL 2.26 does that by itself when there is no display, and the game would
+// then run where no one can see it. Asked for by name (SDL_VIDEODRIVER), such
+// a driver is taken as meant.
+bool showsNothing() {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return (driver == "offscreen" || driver == "dummy") &&
+           SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
+}  // namespace
+
 GameWindow::SdlLibraries::SdlLibraries() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    int started = 0;
+    {
+        const QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    if (showsNothing()) {
+        SDL_Quit();
+        throw Error("cannot open a window: no display to show it on");
     }
     if (TTF_Init() != 0) {
         const std::string why = TTF_GetError();

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The real game played as a person plays it, on a private X server with no
+# window manager: the title, the first key, a shot round the rail, and two
+# whole games to the game-over box, closed once with Return and once with a
+# click on OK. Every check reads a screenshot.
+#
+#   tests/e2e/window_e2e.sh build/bin/zorukaminan
+set -u
+
+GAME=${1:?usage: window_e2e.sh PATH/TO/zorukaminan}
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh"
+
+e2e_need_tools
+E2E_DIR=$(mktemp -d)
+finish() {
+    local status=$?
+    e2e_cleanup
+    if [ $status -eq 0 ]; then
+        rm -rf "$E2E_DIR"
+    else
+        printf 'screenshots and the game'"'"'s stderr are in %s\n' "$E2E_DIR" >&2
+    fi
+}
+trap finish EXIT
+trap 'exit 1' INT TERM
+
+# The colours the checks look for.
+ORANGE=255,128,0  # the title word
+WHITE=255,255,255 # the bevels
+WALL=222,222,222  # the launch-lane wall
+BALL=198,198,198  # the ball's disc
+
+e2e_start_xvfb
+"$GAME" 2>"$E2E_DIR/game.err" &
+E2E_GAME_PID=$!
+
+# ---- the window --------------------------------------------------------------
+WIN=
+for _ in $(seq 150); do
+    WIN=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
+    [ -n "$WIN" ] && break
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$E2E_DIR/game.err")"
+    sleep 0.1
+done
+[ -n "$WIN" ] || e2e_fail "the game window did not open"
+read -r X Y W H < <(e2e_geometry "$WIN")
+[ "$W x $H" = "326 x 307" ] || e2e_fail "client area is $W x $H, expected 326 x 307"
+# Centred on the 640 x 480 screen.
+[ "$X,$Y" = "157,86" ] || e2e_fail "window at ($X, $Y), expected centred at (157, 86)"
+TITLE=$(xdotool getwindowname "$WIN")
+[ "$TITLE" = "ゾルカミナン　ｖｅｒ1.00" ] || e2e_fail "window title is '$TITLE'"
+
+shot() { e2e_shot "$E2E_DIR/$1.png" "$X" "$Y" "$W" "$H"; }
+# The title word's orange in the rows of the title line.
+title_orange() { e2e_count "$E2E_DIR/$1.png" 0 29 326 70 "$ORANGE"; }
+
+# Waits up to 5 s for the title panel to show.
+expect_title() {
+    local n deadline=$((SECONDS + 5))
+    while :; do
+        shot "$1"
+        n=$(title_orange "$1")
+        [ "$n" -gt 500 ] && return 0
+        [ $SECONDS -gt $deadline ] && e2e_fail "$1: no title ($n orange pixels)"
+        sleep 0.1
+    done
+}
+
+# Waits up to 5 s for the playfield: the three background lines, no title.
+expect_playfield() {
+    local deadline=$((SECONDS + 5))
+    while :; do
+        shot "$1"
+        if [ "$(e2e_pixel "$E2E_DIR/$1.png" 10 60)" = "$WHITE" ] &&
+            [ "$(e2e_pixel "$E2E_DIR/$1.png" 300 40)" = "$WHITE" ] &&
+            [ "$(e2e_pixel "$E2E_DIR/$1.png" 25 150)" = "$WALL" ] &&
+            [ "$(title_orange "$1")" -eq 0 ]; then
+            return 0
+        fi
+        [ $SECONDS -gt $deadline ] && e2e_fail "$1: the playfield did not show"
+        sleep 0.1
+    done
+}
+
+# Quick taps of the Down arrow, each a shot with no charge, until the
+# game-over box opens (30 s at most). Prints the box's id.
+play_to_game_over() {
+    local taps=0 deadline=$((SECONDS + 30)) box
+    while [ $SECONDS -le $deadline ]; do
+        xdotool key Down
+        taps=$((taps + 1))
+        if [ $((taps % 8)) -eq 0 ]; then
+            box=$(e2e_window_named "GAME OVER")
+            [ -n "$box" ] && { printf '%s\n' "$box"; return 0; }
+        fi
+        sleep 0.03
+    done
+    e2e_fail "no game-over box after $taps taps"
+}
+
+# While the box is open the game stands still: no tick moves anything.
+expect_frozen() {
+    shot "$1-a"
+    sleep 0.3
+    shot "$1-b"
+    local moved
+    moved=$(compare -metric AE "$E2E_DIR/$1-a.png" "$E2E_DIR/$1-b.png" null: 2>&1)
+    [ "$moved" = "0" ] || e2e_fail "$1: the playfield moved behind the box ($moved pixels)"
+}
+
+# ---- the title, then the first key ---------------------------------------------
+expect_title title
+xdotool windowfocus "$WIN"
+xdotool key space
+expect_playfield playfield
+
+# ---- a charged shot runs round the rail ---------------------------------------
+# Held for 0.3 s, the ball goes all the way round: up the bevel, along the
+# top edge and down the other bevel, about a quarter of a second above the
+# pockets. Any screenshot in that time shows it in the rows of the rail.
+xdotool keydown Down
+sleep 0.3
+xdotool keyup Down
+seen=0
+deadline=$((SECONDS + 2))
+i=0
+while [ $seen -eq 0 ] && [ $SECONDS -le $deadline ]; do
+    i=$((i + 1))
+    shot "rail-$i"
+    [ "$(e2e_count "$E2E_DIR/rail-$i.png" 0 0 326 72 "$BALL")" -ge 30 ] && seen=1
+done
+[ $seen -eq 1 ] || e2e_fail "no ball seen on the rail after a 0.3 s charge"
+
+# ---- a whole game; the box closes with Return ---------------------------------
+BOX=$(play_to_game_over)
+expect_frozen gameover1
+xdotool windowfocus "$BOX"
+sleep 0.1
+xdotool key Return
+e2e_wait_gone "GAME OVER" 5 || e2e_fail "Return did not close the game-over box"
+expect_title title-again
+
+# ---- a second game; the box closes with a click on OK ---------------------------
+xdotool windowfocus "$WIN"
+xdotool key space
+expect_playfield playfield-again
+BOX=$(play_to_game_over)
+read -r BX BY BW BH < <(e2e_geometry "$BOX")
+# The box's one button sits centred in its bottom strip.
+xdotool mousemove $((BX + BW / 2)) $((BY + BH - 28)) click 1
+e2e_wait_gone "GAME OVER" 5 || e2e_fail "a click on OK did not close the game-over box"
+expect_title title-third
+
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$E2E_DIR/game.err")"
+[ ! -s "$E2E_DIR/game.err" ] || e2e_fail "the game wrote to stderr: $(cat "$E2E_DIR/game.err")"
+echo "window_e2e: the title, the playfield, a shot on the rail and two games to the box: passed"

@@ -31,7 +31,6 @@ public:
     // The game writes both labels on every tick, mostly with the text they
     // already show, so only a real change re-renders the text.
     void setCaption(std::string_view utf8);
-    const std::string& caption() const { return caption_; }
     void draw();
 
 private:

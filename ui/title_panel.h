@@ -29,7 +29,6 @@ public:
     void CurrentY(Number y) override { y_ = y; }
     void Print(std::string_view utf8) override;
 
-    bool visible() const { return visible_; }
     // Draws the panel at its place if it is visible; the renderer clips it to
     // the client area.
     void draw();

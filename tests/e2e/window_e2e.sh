@@ -136,6 +136,11 @@ done
 # ---- a whole game; the box closes with Return ---------------------------------
 BOX=$(play_to_game_over)
 expect_frozen gameover1
+# Keys typed at the game while its box is open are not for it: had they
+# come through after the box, the first would start the next game at once.
+xdotool windowfocus "$WIN"
+xdotool key space Down Down a
+sleep 0.2
 xdotool windowfocus "$BOX"
 sleep 0.1
 xdotool key Return

@@ -293,6 +293,12 @@ void CheckedGame::checkGameOver(const GameState& before) {
         fail("the game-over box reads '" + (ui.messageBox ? ui.messageBox->prompt + "' / '" + ui.messageBox->title : "") +
              "', not '" + score.str() + "' / 'GAME OVER'");
     }
+    // Label1 was written before the reset, from the digits the game ended
+    // with, which the reset has since put back to 1, 3, 5.
+    const std::string& label1 = ui.label1;
+    if (label1.size() != 3 || !std::all_of(label1.begin(), label1.end(), [](char c) { return isOddDigit(c - '0'); })) {
+        fail("Label1 reads '" + label1 + "' at game over, not three odd digits");
+    }
     const ShortText zero = ShortText("持ち球").append(spacedNumberText(0));
     if (ui_.label2AtMessageBox != zero.view()) fail("Label2 reads '" + ui_.label2AtMessageBox + "' under the game-over box");
 

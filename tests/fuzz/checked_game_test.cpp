@@ -299,6 +299,7 @@ TEST(CheckedGame, SeesEachFault) {
         {"reels not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.reel = {7, 7, 7}; }), "after game over reel"},
         {"pockets not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.gateX[1] = 100; }), "after game over gateX"},
         {"the reset touches the charge", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.ballCharge[3] += 1; }), "ballCharge"},
+        {"Label1 blank at the end", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.Caption(LabelId::Label1, ""); }), "Label1 reads '' at game over"},
         {"wings left closed", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.Picture(star(0), star(2)); }), "wings closed"},
     };
     for (const auto& c : cases) {

@@ -134,6 +134,10 @@ int soak(const Options& o) {
     Tally tally;
     const std::uint64_t sampleEvery = o.ticks / 10 > 0 ? o.ticks / 10 : 1;
     std::vector<std::uint64_t> rss;
+    rss.reserve(11);
+    // A reading first of all, so the pages that reading and printing touch
+    // for the first time are in before the first sample counts.
+    std::printf("soak: resident memory %llu KiB before the first tick\n", static_cast<unsigned long long>(residentKiB()));
     std::printf("%12s %8s %10s %10s %8s %6s %10s\n", "ticks", "games", "launches", "IN", "spins", "wins", "rss KiB");
 
     const auto t0 = std::chrono::steady_clock::now();

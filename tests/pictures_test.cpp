@@ -35,7 +35,9 @@ struct Rgb {
 };
 
 std::string str(const Rgb& c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    std::ostringstream text;
+    text << '(' << c.r << ',' << c.g << ',' << c.b << ')';
+    return text.str();
 }
 
 constexpr Rgb kBlack{0, 0, 0};

@@ -1,0 +1,448 @@
+// bench_driver: how steadily the game runs and what it costs the machine,
+// side by side with the floor that SDL itself sets on the same machine.
+//
+//     bench_driver [--seconds S] [--bin DIR] [--xserver-pid PID]
+//
+// On the X display in DISPLAY it runs floor_bench (an empty SDL window
+// ticking on the game's schedule) and then play_bench (the game under a
+// scripted player) for S seconds each (default 20), then the two Google
+// Benchmark programs: tick_bench (one tick of game logic) and frame_bench
+// (one frame drawn by SDL's software renderer into memory). It prints one
+// table: each figure for the game and the floor, their ratio, the goal and
+// whether it is met and by how much.
+//
+// The parent takes the monotonic time just before fork; the child reports
+// the monotonic time of its first presented frame, and everything else it
+// recorded, on file descriptor 3. wait4 gives the child's CPU time and peak
+// resident memory. With --xserver-pid, the X server's CPU time during each
+// run is read from /proc as well: every frame the game presents is work for
+// the server too.
+//
+// Programs are looked for in DIR, by default the directory of this program
+// (the build's bin/). The exit status is 0 when every run worked, whether or
+// not the goals are met; the goals are for people to read, not a test.
+#include "bench/live_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    double seconds = 20.0;
+    std::filesystem::path bin;
+    pid_t xserver = 0;
+};
+
+[[noreturn]] void usage(const char* self) {
+    std::fprintf(stderr, "usage: %s [--seconds S] [--bin DIR] [--xserver-pid PID]\n", self);
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    options.bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) usage(argv[0]);
+        char* end = nullptr;
+        if (arg == "--seconds") {
+            options.seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.seconds > 0)) usage(argv[0]);
+        } else if (arg == "--bin") {
+            options.bin = argv[++i];
+        } else if (arg == "--xserver-pid") {
+            options.xserver = static_cast<pid_t>(std::strtol(argv[++i], &end, 10));
+            if (*end != '\0' || options.xserver <= 0) usage(argv[0]);
+        } else {
+            usage(argv[0]);
+        }
+    }
+    return options;
+}
+
+// User + system time of another process so far, from /proc; -1 if unknown.
+double processCpuSeconds(pid_t pid) {
+    if (pid <= 0) return -1;
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return -1;
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double utime = -1;
+    double stime = -1;
+    // Fields from the third (state) on; utime and stime are the 14th and 15th.
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14) utime = std::strtod(field.c_str(), nullptr);
+        if (n == 15) stime = std::strtod(field.c_str(), nullptr);
+    }
+    if (utime < 0 || stime < 0) return -1;
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+struct ChildRun {
+    bool ok = false;
+    std::string output;        // what it wrote on the captured descriptor
+    std::int64_t startNs = 0;  // monotonic, just before fork
+    double wallSeconds = 0;    // fork to exit
+    rusage usage{};
+    double xserverCpuSeconds = -1;
+};
+
+// Runs `argv`, capturing what it writes on descriptor `captured` (1 or 3),
+// and kills it if it has not finished after `timeout` seconds.
+ChildRun runChild(const std::vector<std::string>& argv, int captured, double timeout, pid_t xserver) {
+    ChildRun run;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        std::perror("bench_driver: pipe");
+        return run;
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const double xBefore = processCpuSeconds(xserver);
+    run.startNs = zk::bench::monotonicNs();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("bench_driver: fork");
+        close(fds[0]);
+        close(fds[1]);
+        return run;
+    }
+    if (pid == 0) {
+        // dup2 leaves the copy open across exec; the originals close.
+        if (dup2(fds[1], captured) < 0) _exit(127);
+        execv(args[0], args.data());
+        std::fprintf(stderr, "bench_driver: cannot run %s: %s\n", args[0], std::strerror(errno));
+        _exit(127);
+    }
+    close(fds[1]);
+
+    const std::int64_t deadline = run.startNs + static_cast<std::int64_t>(timeout * 1e9);
+    char buffer[4096];
+    bool killed = false;
+    for (;;) {
+        const std::int64_t left = deadline - zk::bench::monotonicNs();
+        if (left <= 0) {
+            std::fprintf(stderr, "bench_driver: %s took too long; stopping it\n", argv[0].c_str());
+            kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        pollfd wait{fds[0], POLLIN, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 1000)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the child closed it: it has exited, or is exiting
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+
+    int status = 0;
+    while (wait4(pid, &status, 0, &run.usage) < 0 && errno == EINTR) {
+    }
+    run.wallSeconds = static_cast<double>(zk::bench::monotonicNs() - run.startNs) * 1e-9;
+    const double xAfter = processCpuSeconds(xserver);
+    if (xBefore >= 0 && xAfter >= 0) run.xserverCpuSeconds = xAfter - xBefore;
+    run.ok = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok && !killed) {
+        std::fprintf(stderr, "bench_driver: %s failed (%s %d)\n", argv[0].c_str(),
+                     WIFEXITED(status) ? "exit status" : "signal",
+                     WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+    }
+    return run;
+}
+
+// The figures of one live run, by name.
+struct LiveFigures {
+    std::map<std::string, std::string> values;
+    ChildRun run;
+
+    double number(const std::string& key) const {
+        const auto found = values.find(key);
+        return found == values.end() ? NAN : std::strtod(found->second.c_str(), nullptr);
+    }
+    std::string text(const std::string& key) const {
+        const auto found = values.find(key);
+        return found == values.end() ? "?" : found->second;
+    }
+};
+
+std::optional<LiveFigures> liveRun(const Options& options, const std::string& program) {
+    const std::string path = (options.bin / program).string();
+    std::fprintf(stderr, "bench_driver: %s for %g s ...\n", program.c_str(), options.seconds);
+    LiveFigures figures;
+    figures.run = runChild({path, "--seconds", std::to_string(options.seconds), "--report-fd", "3"}, 3,
+                           options.seconds + 60, options.xserver);
+    if (!figures.run.ok) return std::nullopt;
+    std::istringstream lines(figures.run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos) figures.values[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return figures;
+}
+
+// The median of one benchmark's repetitions, from Google Benchmark's JSON:
+// the field `field` of the entry named `name`_median.
+double benchmarkMedian(const std::string& json, const std::string& name, const std::string& field) {
+    const std::size_t entry = json.find("\"name\": \"" + name + "_median\"");
+    if (entry == std::string::npos) return NAN;
+    const std::size_t at = json.find("\"" + field + "\": ", entry);
+    if (at == std::string::npos) return NAN;
+    return std::strtod(json.c_str() + at + field.size() + 4, nullptr);
+}
+
+std::optional<std::string> googleBenchmark(const Options& options, const std::string& program) {
+    std::fprintf(stderr, "bench_driver: %s ...\n", program.c_str());
+    // A quick run gets quick benchmarks too.
+    const std::string minTime = options.seconds >= 10 ? "0.5" : "0.1";
+    const ChildRun run = runChild({(options.bin / program).string(), "--benchmark_format=json",
+                                   "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                                   "--benchmark_min_time=" + minTime},
+                                  1, 600, 0);
+    if (!run.ok) return std::nullopt;
+    return run.output;
+}
+
+// ---- the table --------------------------------------------------------------
+
+struct Row {
+    std::string figure;
+    std::string game;
+    std::string floor;
+    std::string ratio;
+    std::string goal;
+    std::string verdict;
+};
+
+std::string fixed(double value, int decimals) {
+    if (std::isnan(value)) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string ratioOf(double game, double floor) {
+    if (std::isnan(game) || std::isnan(floor) || floor <= 0) return "";
+    return fixed(game / floor, 2) + "x";
+}
+
+// "yes" or "NO", with how far the value is from `limit` (in `unit`).
+std::string verdict(double value, double limit, int decimals, const std::string& unit) {
+    if (std::isnan(value) || std::isnan(limit)) return "?";
+    const double margin = limit - value;
+    if (margin >= 0) return "yes, " + fixed(margin, decimals) + unit + " to spare";
+    return "NO, " + fixed(-margin, decimals) + unit + " over";
+}
+
+void printTable(const std::vector<Row>& rows) {
+    const char* headings[] = {"figure", "game", "floor", "ratio", "goal", "met"};
+    std::size_t width[6] = {};
+    auto fit = [&](int column, const std::string& cell) {
+        // Width in characters: count UTF-8 lead bytes only.
+        std::size_t n = 0;
+        for (unsigned char c : cell) n += (c & 0xC0) != 0x80 ? 1 : 0;
+        width[column] = std::max(width[column], n);
+        return n;
+    };
+    for (int c = 0; c < 6; ++c) fit(c, headings[c]);
+    for (const Row& r : rows) {
+        fit(0, r.figure);
+        fit(1, r.game);
+        fit(2, r.floor);
+        fit(3, r.ratio);
+        fit(4, r.goal);
+        fit(5, r.verdict);
+    }
+    auto printRow = [&](const std::string (&cells)[6]) {
+        std::string line = "|";
+        for (int c = 0; c < 6; ++c) {
+            const std::size_t n = fit(c, cells[c]);
+            const bool right = c >= 1 && c <= 3;
+            const std::string pad(width[c] - n, ' ');
+            line.append(" ");
+            if (right) line.append(pad);
+            line.append(cells[c]);
+            if (!right) line.append(pad);
+            line.append(" |");
+        }
+        std::printf("%s\n", line.c_str());
+    };
+    printRow({headings[0], headings[1], headings[2], headings[3], headings[4], headings[5]});
+    std::string rule = "|";
+    for (int c = 0; c < 6; ++c) rule.append(width[c] + 2, '-').append("|");
+    std::printf("%s\n", rule.c_str());
+    for (const Row& r : rows) printRow({r.figure, r.game, r.floor, r.ratio, r.goal, r.verdict});
+}
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "bench_driver: no DISPLAY; ./dev bench starts an Xvfb for it\n");
+        return 2;
+    }
+    const std::string loadBefore = loadAverage();
+
+    const std::optional<LiveFigures> floor = liveRun(options, "floor_bench");
+    const std::optional<LiveFigures> game = liveRun(options, "play_bench");
+    const std::optional<std::string> tickJson = googleBenchmark(options, "tick_bench");
+    const std::optional<std::string> frameJson = googleBenchmark(options, "frame_bench");
+    const std::string loadAfter = loadAverage();
+    if (!floor || !game || !tickJson || !frameJson) {
+        std::fprintf(stderr, "bench_driver: a run failed; no table\n");
+        return 1;
+    }
+
+    auto both = [&](auto&& figure) { return std::pair{figure(*game), figure(*floor)}; };
+    auto ms = [](double ns) { return ns * 1e-6; };
+    std::vector<Row> rows;
+
+    // Steadiness: how late each tick ran against its place on the grid.
+    for (const auto& [key, label, limit] :
+         {std::tuple{"late_median_ns", "tick lateness, median (ms)", static_cast<double>(NAN)},
+          std::tuple{"late_p99_ns", "tick lateness, p99 (ms)", 1.0},
+          std::tuple{"late_max_ns", "tick lateness, max (ms)", 4.0}}) {
+        const auto [g, f] = both([&](const LiveFigures& x) { return ms(x.number(key)); });
+        Row row{label, fixed(g, 3), fixed(f, 3), ratioOf(g, f), "", ""};
+        if (!std::isnan(limit)) {
+            row.goal = "<= " + fixed(limit, 0) + " ms";
+            row.verdict = verdict(g, limit, 3, " ms");
+        }
+        rows.push_back(row);
+    }
+    {
+        auto delivered = [](const LiveFigures& x) {
+            return x.text("ticks") + " / " + x.text("expected_ticks");
+        };
+        const double drift = game->number("ticks") - game->number("expected_ticks");
+        const double floorDrift = floor->number("ticks") - floor->number("expected_ticks");
+        rows.push_back({"ticks delivered / due", delivered(*game), delivered(*floor), "", "drift 0",
+                        drift == 0 ? "yes" : "NO, " + fixed(drift, 0) + " ticks"});
+        rows.push_back({"  drift (ticks)", fixed(drift, 0), fixed(floorDrift, 0), "", "", ""});
+        rows.push_back({"  grid laid afresh by a stall", game->text("grid_restarts"), floor->text("grid_restarts"),
+                        "", "", ""});
+    }
+
+    // Cost to the machine.
+    {
+        const auto [g, f] = both([](const LiveFigures& x) {
+            return x.number("cpu_play_ns") * 1e-6 / (x.number("play_ns") * 1e-9);
+        });
+        const double limit = 1.25 * f;
+        rows.push_back({"CPU per second of play (ms/s)", fixed(g, 2), fixed(f, 2), ratioOf(g, f),
+                        "<= 1.25 x floor (" + fixed(limit, 2) + ")", verdict(g, limit, 2, " ms/s")});
+        const auto [gt, ft] = both([](const LiveFigures& x) {
+            return x.number("cpu_play_ns") * 1e-3 / x.number("ticks");
+        });
+        rows.push_back({"  CPU per tick (us)", fixed(gt, 1), fixed(ft, 1), ratioOf(gt, ft), "", ""});
+        const auto [gw, fw] = both([](const LiveFigures& x) {
+            return (seconds(x.run.usage.ru_utime) + seconds(x.run.usage.ru_stime)) * 1e3;
+        });
+        rows.push_back({"  CPU whole process, wait4 (ms)", fixed(gw, 0), fixed(fw, 0), ratioOf(gw, fw), "", ""});
+        const auto [gs, fs] = both([](const LiveFigures& x) { return x.number("cpu_start_ns") * 1e-6; });
+        rows.push_back({"  CPU before the first tick (ms)", fixed(gs, 0), fixed(fs, 0), ratioOf(gs, fs), "", ""});
+        if (options.xserver > 0) {
+            const auto [gx, fx] = both([](const LiveFigures& x) {
+                return x.run.xserverCpuSeconds * 1e3 / x.run.wallSeconds;
+            });
+            rows.push_back({"  X server CPU per second (ms/s)", fixed(gx, 2), fixed(fx, 2), ratioOf(gx, fx), "", ""});
+        }
+    }
+    {
+        const auto [g, f] = both([](const LiveFigures& x) {
+            return static_cast<double>(x.run.usage.ru_maxrss) * 1024.0 * 1e-6;
+        });
+        const double limit = f + 15.0;
+        rows.push_back({"peak resident memory (MB)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
+                        "<= floor + 15 (" + fixed(limit, 1) + ")", verdict(g, limit, 1, " MB")});
+    }
+    {
+        const auto [g, f] = both([](const LiveFigures& x) {
+            return (x.number("first_frame_mono_ns") - static_cast<double>(x.run.startNs)) * 1e-6;
+        });
+        const double limit = f + 50.0;
+        rows.push_back({"exec to first frame shown (ms)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
+                        "<= floor + 50 (" + fixed(limit, 1) + ")", verdict(g, limit, 1, " ms")});
+    }
+
+    // The frame.
+    {
+        const auto [g, f] = both([](const LiveFigures& x) { return x.number("frame_median_ns") * 1e-3; });
+        rows.push_back({"frame on the display, median (us)", fixed(g, 0), fixed(f, 0), ratioOf(g, f), "<= 300 us",
+                        verdict(g, 300, 0, " us")});
+        const auto [gm, fm] = both([](const LiveFigures& x) { return x.number("frame_mean_ns") * 1e-3; });
+        rows.push_back({"  mean (us)", fixed(gm, 0), fixed(fm, 0), ratioOf(gm, fm), "", ""});
+        const auto [gp, fp] = both([](const LiveFigures& x) { return x.number("frame_p99_ns") * 1e-3; });
+        rows.push_back({"  p99 (us)", fixed(gp, 0), fixed(fp, 0), ratioOf(gp, fp), "", ""});
+    }
+    {
+        const double g = benchmarkMedian(*frameJson, "BM_TickAndFrame", "cpu_time");
+        const double f = benchmarkMedian(*frameJson, "BM_EmptyFrame", "cpu_time");
+        const double still = benchmarkMedian(*frameJson, "BM_PlayfieldFrame", "cpu_time");
+        rows.push_back({"frame in memory, software renderer (us)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
+                        "<= 300 us", verdict(g, 300, 1, " us")});
+        rows.push_back({"  same, no label text to render (us)", fixed(still, 1), fixed(f, 1), ratioOf(still, f), "",
+                        ""});
+    }
+    {
+        // The counter is a rate inverted: seconds per tick.
+        const double g = benchmarkMedian(*tickJson, "BM_Timer1_Timer", "ns_per_tick") * 1e9;
+        rows.push_back({"one tick of game logic (ns)", fixed(g, 1), "-", "", "<= 100 ns", verdict(g, 100, 1, " ns")});
+    }
+
+    std::printf("\nゾルカミナン benchmarks: %g s of ticks each, display %s\n", options.seconds, display);
+    std::printf("renderer: game %s, floor %s; load average (1/5/15 min) %s before, %s after; %ld CPUs\n\n",
+                game->text("renderer").c_str(), floor->text("renderer").c_str(), loadBefore.c_str(),
+                loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    printTable(rows);
+    std::printf(
+        "\nThe game's run: %s shots, %s games ended (%s game-over boxes closed), %s spins; a ball in flight on "
+        "%s%% of ticks (%s on average), the reels turning on %s%% of them.\n",
+        fixed(game->number("shots"), 0).c_str(), fixed(game->number("game_overs"), 0).c_str(),
+        fixed(game->number("boxes_closed"), 0).c_str(), fixed(game->number("spins"), 0).c_str(),
+        fixed(game->number("ticks_with_ball_pct"), 0).c_str(), fixed(game->number("balls_in_flight_mean"), 1).c_str(),
+        fixed(game->number("ticks_spinning_pct"), 0).c_str());
+    std::printf(
+        "Frame on the display: from the tick to the presented frame (the game's includes its tick, ~0.1 us).\n"
+        "Frame in memory: median CPU time of one busy tick + draw + present (game) and of clear + present "
+        "(floor).\n");
+    return 0;
+}

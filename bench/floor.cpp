@@ -1,0 +1,96 @@
+// floor_bench: the least a program can do and still be this game's window.
+//
+// It opens a window of the game's client size with the renderer the game
+// asks SDL for, and presents an empty black frame on every tick of the same
+// 64 Hz grid (TickSchedule), waiting for each tick exactly as the game's loop
+// does: in SDL until the last whole millisecond, then asleep to the
+// deadline. Whatever this program costs in CPU, memory, start-up time and
+// tick lateness is what SDL and the display cost on this machine; the game
+// is judged against it (bench_driver runs both in the same display).
+//
+//     floor_bench [--seconds S] [--report-fd N]
+#define SDL_MAIN_HANDLED
+#include "bench/live_run.h"
+#include "ui/playfield.h"
+#include "ui/sdl_handles.h"
+#include "ui/tick_schedule.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+using zk::ui::TickClock;
+
+void presentEmptyFrame(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const zk::bench::RunOptions options = zk::bench::parseRunOptions(argc, argv);
+    zk::bench::LiveRecorder recorder(options.seconds);
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The same window and renderer requests as the game's window.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    zk::ui::WindowPtr window(SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              zk::ui::kClientWidth, zk::ui::kClientHeight,
+                                              SDL_WINDOW_HIDDEN));
+    if (!window) {
+        std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
+        return 1;
+    }
+    zk::ui::RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, 0));
+    if (!renderer) {
+        std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+
+    // Like the game: the first frame is drawn before the window is shown.
+    presentEmptyFrame(renderer.get());
+    SDL_ShowWindow(window.get());
+    recorder.firstFrameShown();
+
+    zk::ui::TickSchedule schedule;
+    schedule.setInterval(1, TickClock::now());
+    SDL_Event event;
+    bool quit = false;
+    while (!quit && !recorder.done()) {
+        // The game's wait, line for line.
+        const TickClock::time_point deadline = schedule.nextDeadline();
+        const TickClock::duration left = deadline - TickClock::now();
+        const auto wholeMilliseconds = std::chrono::floor<std::chrono::milliseconds>(left).count();
+        if (wholeMilliseconds > 0) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMilliseconds)) != 0 &&
+                event.type == SDL_QUIT) {
+                quit = true;
+            }
+            continue;
+        }
+        std::this_thread::sleep_until(deadline);
+        const TickClock::time_point actual = TickClock::now();
+        const TickClock::time_point scheduled = schedule.tickRan(actual);
+        recorder.tick(scheduled, actual);
+        presentEmptyFrame(renderer.get());
+        recorder.frameDone();
+    }
+    if (!recorder.done()) {
+        std::fprintf(stderr, "floor_bench: closed before the run was over\n");
+        return 1;
+    }
+    recorder.report(options.reportFd, info.name, "");
+    return 0;
+}

@@ -1,0 +1,156 @@
+// The cost of one frame of the playfield, drawn by SDL's software renderer
+// into a surface in memory: no display, no X server, just the game's
+// drawing code and SDL's rasteriser.
+//
+//   BM_EmptyFrame          the floor: clear and present, nothing drawn
+//   BM_PlayfieldFrame      the whole client area in play, with five balls in
+//                          flight, drawn and presented; the labels' texts
+//                          are already rendered
+//   BM_TickAndFrame        what the window does on each tick of a busy game:
+//                          one Timer1_Timer with a spin running (so the reel
+//                          label changes and its text is rendered again),
+//                          then the frame
+//
+// The surface has the pixel format of an X11 window's (32-bit XRGB).
+#include "game/form1.h"
+#include "ui/game_font.h"
+#include "ui/game_texts.h"
+#include "ui/pictures.h"
+#include "ui/playfield.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The window's timer and box are not drawing; here they do nothing.
+class IdleHost final : public zk::ui::PlayfieldHost {
+public:
+    void setTimerInterval(zk::Number) override {}
+    void showMessageBox(std::string_view, std::string_view) override {}
+};
+
+// A fixed generator, so every run draws the same frames.
+class CheapRandom final : public zk::RandomSource {
+public:
+    void Randomize() override {}
+    double Rnd() override {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state_ >> 11) * 0x1.0p-53;
+    }
+
+private:
+    std::uint64_t state_ = 1;
+};
+
+// The renderer, the playfield and the game on it, set up once: the font
+// and the pictures take far longer to load than anything measured here.
+struct Scene {
+    Scene() {
+        if (TTF_Init() != 0) fail(TTF_GetError());
+        font = std::make_unique<zk::ui::GameFont>(zk::ui::everyTextTheGameShows());
+        screen.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth, zk::ui::kClientHeight, 32,
+                                                    SDL_PIXELFORMAT_RGB888));
+        if (!screen) fail(SDL_GetError());
+        renderer.reset(SDL_CreateSoftwareRenderer(screen.get()));
+        if (!renderer) fail(SDL_GetError());
+        playfield = std::make_unique<zk::ui::Playfield>(renderer.get(), zk::ui::picturesDir(), *font, host);
+        game = std::make_unique<zk::Form1>(*playfield, random);
+
+        // In play (the key hides the title panel), with ball 0 in the lane,
+        // 1 on the left bevel, 2 on the top rail, 3 on the right bevel and
+        // 4 falling through the pockets, and the reels turning.
+        game->Form_Load();
+        std::int16_t key = 65;
+        game->Form_KeyDown(key, 0);
+        const zk::Number modes[zk::kBalls] = {zk::Launching, zk::LeftRail, zk::TopRail, zk::RightRail,
+                                              zk::Falling};
+        const zk::Number xs[zk::kBalls] = {5, 20, 101, 262, 150};
+        const zk::Number ys[zk::kBalls] = {240, 50, 0, 15, 60};
+        for (int i = 0; i < zk::kBalls; ++i) {
+            game->ballMode[i] = modes[i];
+            game->ballX[i] = xs[i];
+            game->ballY[i] = ys[i];
+            game->ballCharge[i] = 6;
+        }
+        game->spinning = 1;
+        // One tick puts every sprite and both labels where the game wants
+        // them; the busy moment is the state after it.
+        game->Timer1_Timer();
+        busy = *game;
+    }
+    ~Scene() {
+        game.reset();
+        playfield.reset();
+        renderer.reset();
+        screen.reset();
+        font.reset();
+        TTF_Quit();
+    }
+
+    [[noreturn]] static void fail(const char* why) {
+        std::fprintf(stderr, "frame_bench: %s\n", why);
+        std::exit(1);
+    }
+
+    IdleHost host;
+    CheapRandom random;
+    std::unique_ptr<zk::ui::GameFont> font;
+    zk::ui::SurfacePtr screen;
+    zk::ui::RendererPtr renderer;
+    std::unique_ptr<zk::ui::Playfield> playfield;
+    std::unique_ptr<zk::Form1> game;
+    zk::GameState busy;
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    SDL_Renderer* renderer = scene().renderer.get();
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayfieldFrame(benchmark::State& state) {
+    Scene& s = scene();
+    static_cast<zk::GameState&>(*s.game) = s.busy;
+    s.game->Timer1_Timer();
+    for (auto _ : state) {
+        s.playfield->draw();
+        SDL_RenderPresent(s.renderer.get());
+    }
+}
+BENCHMARK(BM_PlayfieldFrame)->Unit(benchmark::kMicrosecond);
+
+// Every 16 ticks the game goes back to the busy moment, so each measured
+// tick has the balls in the air and the reels turning (a spin lasts 67).
+void BM_TickAndFrame(benchmark::State& state) {
+    Scene& s = scene();
+    int sinceRestore = 16;
+    for (auto _ : state) {
+        if (sinceRestore == 16) {
+            static_cast<zk::GameState&>(*s.game) = s.busy;
+            sinceRestore = 0;
+        }
+        ++sinceRestore;
+        s.game->Timer1_Timer();
+        s.playfield->draw();
+        SDL_RenderPresent(s.renderer.get());
+    }
+}
+BENCHMARK(BM_TickAndFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

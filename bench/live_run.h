@@ -1,0 +1,226 @@
+// What a live run under a real display records, shared by the game under
+// its scripted player (play_bench) and the empty SDL program that sets the
+// floor (floor_bench), so both are measured by the very same code.
+//
+// A run lasts a given number of seconds of ticks. It records, per tick, how
+// late the tick ran against its place on the 64 Hz grid; per frame, how long
+// drawing and presenting took; the process's own CPU time at the first tick
+// and at the end; and the monotonic time of the first presented frame. At
+// the end it writes one "key value" line per figure to a file descriptor
+// that bench_driver reads, which adds what only the parent can see (wait4's
+// rusage, the time of exec).
+//
+// Both programs take the same two options:
+//
+//     --seconds S      how long to tick (default 20)
+//     --report-fd N    where the figures go (default 1, standard output)
+#pragma once
+
+#include "ui/tick_schedule.h"
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::bench {
+
+using ui::TickClock;
+
+struct RunOptions {
+    double seconds = 20.0;
+    int reportFd = 1;
+};
+
+// Exits with a usage line on anything it does not know: these are tools for
+// developers, run by bench_driver.
+inline RunOptions parseRunOptions(int argc, char** argv) {
+    auto usage = [&] {
+        std::fprintf(stderr, "usage: %s [--seconds S] [--report-fd N]\n", argv[0]);
+        std::exit(2);
+    };
+    RunOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) usage();
+        char* end = nullptr;
+        if (arg == "--seconds") {
+            options.seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.seconds > 0)) usage();
+        } else if (arg == "--report-fd") {
+            options.reportFd = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end != '\0' || options.reportFd < 0) usage();
+        } else {
+            usage();
+        }
+    }
+    return options;
+}
+
+inline std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// User + system time of the whole process, all its threads included (the
+// GL rasteriser runs threads of its own).
+inline std::int64_t processCpuNs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ns = [](const timeval& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 +
+               static_cast<std::int64_t>(t.tv_usec) * 1'000;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// Nearest-rank percentile of `values` (which it sorts); 0 for none.
+inline std::int64_t percentile(std::vector<std::int64_t>& values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+class LiveRecorder {
+public:
+    explicit LiveRecorder(double seconds)
+        : length_(std::chrono::duration_cast<TickClock::duration>(std::chrono::duration<double>(seconds))) {
+        // Room for every sample up front, so recording never allocates
+        // while the run is being measured.
+        const auto expected = static_cast<std::size_t>(seconds * 64.0 * 1.25) + 256;
+        lateness_.reserve(expected);
+        frames_.reserve(expected);
+    }
+
+    // The first frame has been presented and the window shown.
+    void firstFrameShown() { firstFrameNs_ = monotonicNs(); }
+
+    // A tick runs now, at `actual`, for its deadline `scheduled`.
+    void tick(TickClock::time_point scheduled, TickClock::time_point actual) {
+        if (done_) return;
+        if (ticks_ == 0) {
+            cpuAtStartNs_ = processCpuNs();
+            start_ = scheduled;
+            expected_ = 1;
+        } else {
+            const auto gap = scheduled - lastScheduled_;
+            if (excuseNextGap_) {
+                // The grid was laid afresh on purpose (the game-over box):
+                // the time in between was nobody's to tick.
+                expected_ += 1;
+                excused_ += 1;
+            } else {
+                // Every grid slot between the two deadlines was due; a
+                // stall that made the schedule lay a fresh grid shows here
+                // as slots that never got their tick.
+                const auto slots = std::llround(std::chrono::duration<double>(gap) /
+                                                std::chrono::duration<double>(ui::kTickPeriod));
+                expected_ += std::max<long long>(slots, 1);
+                if (gap != ui::kTickPeriod) restarts_ += 1;
+            }
+        }
+        excuseNextGap_ = false;
+        ++ticks_;
+        lastScheduled_ = scheduled;
+        lateness_.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(actual - scheduled).count());
+        inFrame_ = true;
+        frameStart_ = TickClock::now();
+    }
+
+    // The grid is about to be laid afresh for a reason that is not a stall.
+    void excuseNextGap() { excuseNextGap_ = true; }
+
+    // A frame has been presented; only frames that follow a tick are timed.
+    // Returns true once the run has lasted its length.
+    bool frameDone() {
+        const TickClock::time_point now = TickClock::now();
+        if (inFrame_) {
+            frames_.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now - frameStart_).count());
+            inFrame_ = false;
+        }
+        if (ticks_ == 0 || now - start_ < length_) return false;
+        if (!done_) {
+            done_ = true;
+            end_ = now;
+            cpuAtEndNs_ = processCpuNs();
+        }
+        return true;
+    }
+
+    bool done() const { return done_; }
+    std::int64_t ticks() const { return ticks_; }
+
+    // Writes the figures, then the caller's own lines (`extra`, each
+    // "key value\n").
+    void report(int fd, std::string_view renderer, const std::string& extra) {
+        // Slots due after the last tick but before the end were missed too.
+        const auto tail = static_cast<std::int64_t>((end_ - lastScheduled_) / ui::kTickPeriod);
+        const std::int64_t expected = expected_ + tail;
+        const double playNs = std::chrono::duration<double, std::nano>(end_ - start_).count();
+        double frameMean = 0;
+        for (std::int64_t f : frames_) frameMean += static_cast<double>(f);
+        if (!frames_.empty()) frameMean /= static_cast<double>(frames_.size());
+
+        std::string out;
+        auto line = [&](std::string_view key, auto value) {
+            out.append(key).append(" ").append(std::to_string(value)).append("\n");
+        };
+        out.append("renderer ").append(renderer).append("\n");
+        line("ticks", ticks_);
+        line("expected_ticks", expected);
+        line("grid_restarts", restarts_);
+        line("excused_gaps", excused_);
+        line("late_median_ns", percentile(lateness_, 50));
+        line("late_p99_ns", percentile(lateness_, 99));
+        line("late_max_ns", lateness_.empty() ? 0 : *std::max_element(lateness_.begin(), lateness_.end()));
+        line("play_ns", static_cast<std::int64_t>(playNs));
+        line("cpu_start_ns", cpuAtStartNs_);
+        line("cpu_play_ns", cpuAtEndNs_ - cpuAtStartNs_);
+        line("frames", static_cast<std::int64_t>(frames_.size()));
+        line("frame_mean_ns", static_cast<std::int64_t>(frameMean));
+        line("frame_median_ns", percentile(frames_, 50));
+        line("frame_p99_ns", percentile(frames_, 99));
+        line("first_frame_mono_ns", firstFrameNs_);
+        out.append(extra);
+
+        std::string_view rest = out;
+        while (!rest.empty()) {
+            const ssize_t n = ::write(fd, rest.data(), rest.size());
+            if (n <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    TickClock::duration length_;
+    std::vector<std::int64_t> lateness_;  // ns, one per tick
+    std::vector<std::int64_t> frames_;    // ns from the tick to the presented frame
+    std::int64_t ticks_ = 0;
+    std::int64_t expected_ = 0;
+    std::int64_t restarts_ = 0;
+    std::int64_t excused_ = 0;
+    bool excuseNextGap_ = false;
+    bool inFrame_ = false;
+    bool done_ = false;
+    TickClock::time_point start_{};
+    TickClock::time_point end_{};
+    TickClock::time_point lastScheduled_{};
+    TickClock::time_point frameStart_{};
+    std::int64_t firstFrameNs_ = 0;
+    std::int64_t cpuAtStartNs_ = 0;
+    std::int64_t cpuAtEndNs_ = 0;
+};
+
+}  // namespace zk::bench

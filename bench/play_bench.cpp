@@ -1,0 +1,328 @@
+// play_bench: the real game window under a scripted player, measured.
+//
+// The program builds the game's own GameWindow and runs its own loop; a
+// LoopObserver watches every tick and frame and plays through SDL events,
+// the same path the keyboard takes. The player fires without pause: it
+// presses the Down arrow as soon as the ball whose turn it is stands ready,
+// holds it for 0 to 12 ticks and lets go. Holds of 2 to 8 ticks drop the
+// ball over the pockets, where it can start a spin; shorter ones leave it
+// in the lane's bend and longer ones run it down the right side. Three
+// presses in four are held 2 to 8 ticks, so the reels turn a good part of
+// the time, and the rest anywhere from 0 to 12, so every road is taken. It never presses
+// with no ball in hand, but no holding pattern keeps a count up for long,
+// so games end: the game-over box is closed with Return, as a player would,
+// and the next key starts a new game. That keeps every part of the window
+// at work the whole run: five balls, the pockets, the reels and both labels,
+// the title panel and the box now and then.
+//
+//     play_bench [--seconds S] [--report-fd N]
+//
+// It must run beside the game's pictures (bin/ next to share/zorukaminan),
+// on an X display. What it reports is described in bench/live_run.h; it
+// adds how busy the run kept the game.
+#define SDL_MAIN_HANDLED
+#include "bench/live_run.h"
+#include "ui/game_window.h"
+#include "ui/pictures.h"
+
+#include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+using zk::ui::TickClock;
+
+// Closes the game-over box with Return. The box is SDL's own X window and
+// holds the loop's thread until it is closed, so the hand that closes it
+// has to be another thread with its own connection to the display. It
+// sleeps until it is told a box is coming, then looks for it every
+// millisecond, so a box stays up for only a few milliseconds.
+class BoxCloser {
+public:
+    BoxCloser() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) throw zk::ui::Error("play_bench: cannot open the display for the box closer");
+        netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+        utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+        thread_ = std::thread([this] { work(); });
+    }
+    ~BoxCloser() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        XCloseDisplay(display_);
+    }
+    BoxCloser(const BoxCloser&) = delete;
+    BoxCloser& operator=(const BoxCloser&) = delete;
+
+    // A box titled `title` is about to open.
+    void expect(const char* title) {
+        {
+            std::lock_guard lock(mutex_);
+            title_ = title;
+            pending_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    int closed() const { return closed_.load(); }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || pending_; });
+            if (stopping_) return;
+            const std::string title = title_;
+            lock.unlock();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            bool done = false;
+            while (!done && std::chrono::steady_clock::now() < giveUp) {
+                const Window box = find(title);
+                if (box != None) {
+                    pressReturn(box);
+                    done = true;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            if (!done) {
+                // The loop is stuck behind a box nobody can close: say so and
+                // let bench_driver see a failed run rather than a hang.
+                std::fprintf(stderr, "play_bench: no \"%s\" box to close\n", title.c_str());
+                std::_Exit(3);
+            }
+            closed_.fetch_add(1);
+            lock.lock();
+            pending_ = false;
+        }
+    }
+
+    // The top-level window that is shown and named `title`; SDL names its
+    // box in UTF-8 (_NET_WM_NAME), which XFetchName does not read.
+    Window find(const std::string& title) {
+        Window root = DefaultRootWindow(display_);
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = None;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return None;
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* name = nullptr;
+            if (XGetWindowProperty(display_, children[i], netWmName_, 0, 256, False, utf8String_, &type,
+                                   &format, &items, &after, &name) == Success &&
+                name != nullptr) {
+                if (title == reinterpret_cast<const char*>(name)) {
+                    XWindowAttributes attributes{};
+                    if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                        attributes.map_state == IsViewable) {
+                        found = children[i];
+                    }
+                }
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    void pressReturn(Window box) {
+        XKeyEvent key{};
+        key.display = display_;
+        key.window = box;
+        key.root = DefaultRootWindow(display_);
+        key.subwindow = None;
+        key.time = CurrentTime;
+        key.same_screen = True;
+        key.keycode = XKeysymToKeycode(display_, XK_Return);
+        key.type = KeyPress;
+        XSendEvent(display_, box, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+        key.type = KeyRelease;
+        XSendEvent(display_, box, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+        XFlush(display_);
+    }
+
+    Display* display_;
+    Atom netWmName_ = None;
+    Atom utf8String_ = None;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string title_;
+    bool pending_ = false;
+    bool stopping_ = false;
+    std::atomic<int> closed_{0};
+};
+
+void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = KMOD_NONE;
+    SDL_PushEvent(&event);
+}
+
+void pressAndRelease(SDL_Keycode sym, SDL_Scancode scancode) {
+    pushKey(SDL_KEYDOWN, sym, scancode);
+    pushKey(SDL_KEYUP, sym, scancode);
+}
+
+// The player and the watch on the loop.
+class ScriptedPlayer final : public zk::ui::LoopObserver {
+public:
+    ScriptedPlayer(zk::ui::GameWindow& window, zk::bench::LiveRecorder& recorder, BoxCloser& closer)
+        : window_(window), recorder_(recorder), closer_(closer) {}
+
+    void onTick(TickClock::time_point scheduled, TickClock::time_point actual) override {
+        if (recorder_.done()) return;
+        const zk::Form1& game = window_.game();
+        tally(game);
+        // Keys pushed now reach the game right after this tick's frame.
+        if (game.started == 1) play(game);
+        recorder_.tick(scheduled, actual);
+    }
+
+    void onFrame() override {
+        const zk::Form1& game = window_.game();
+        if (game.started == 1 && game.shownBalls < 1) {
+            // The tick has just counted the last ball and is about to show
+            // the game-over box; the ticks start on a fresh grid after it.
+            closer_.expect("GAME OVER");
+            recorder_.excuseNextGap();
+            holding_ = false;
+            ++gameOvers_;
+        } else if (game.started == 0 && !quitting_) {
+            // The title panel, at the start or after a game over: any key
+            // starts the next game, and the ticks with it.
+            pressAndRelease(SDLK_SPACE, SDL_SCANCODE_SPACE);
+            recorder_.excuseNextGap();
+        }
+        if (recorder_.frameDone() && !quitting_) {
+            quitting_ = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+    std::string report() const {
+        const double ticks = static_cast<double>(ticks_ > 0 ? ticks_ : 1);
+        std::string out;
+        auto line = [&](const char* key, double value) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%s %.3f\n", key, value);
+            out += text;
+        };
+        line("shots", shots_);
+        line("game_overs", gameOvers_);
+        line("boxes_closed", closer_.closed());
+        line("spins", spins_);
+        line("ticks_with_ball_pct", 100.0 * static_cast<double>(ticksWithBall_) / ticks);
+        line("balls_in_flight_mean", static_cast<double>(ballTicks_) / ticks);
+        line("ticks_spinning_pct", 100.0 * static_cast<double>(ticksSpinning_) / ticks);
+        return out;
+    }
+
+private:
+    void play(const zk::Form1& game) {
+        if (holding_) {
+            if (--holdLeft_ <= 0) release();
+            return;
+        }
+        if (game.ballMode[game.nextBall] != zk::Ready || game.ballsInHand < 1) return;
+        pushKey(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN);
+        holding_ = true;
+        holdLeft_ = overPockets_(random_) ? pocketHold_(random_) : anyHold_(random_);
+        if (holdLeft_ == 0) release();
+    }
+
+    void release() {
+        pushKey(SDL_KEYUP, SDLK_DOWN, SDL_SCANCODE_DOWN);
+        holding_ = false;
+        ++shots_;
+    }
+
+    // How busy the game is, from the state each tick starts from.
+    void tally(const zk::Form1& game) {
+        if (game.started == 0) return;
+        ++ticks_;
+        int inFlight = 0;
+        for (zk::Number mode : game.ballMode) inFlight += mode != zk::Ready ? 1 : 0;
+        ballTicks_ += inFlight;
+        ticksWithBall_ += inFlight > 0 ? 1 : 0;
+        ticksSpinning_ += game.spinning != 0 ? 1 : 0;
+        if (game.spinning != 0 && !wasSpinning_) ++spins_;
+        wasSpinning_ = game.spinning != 0;
+    }
+
+    zk::ui::GameWindow& window_;
+    zk::bench::LiveRecorder& recorder_;
+    BoxCloser& closer_;
+    // A fixed seed: every run plays the same hand (the game's own chance
+    // still comes from the clock, as in play).
+    std::mt19937 random_{20240613};
+    std::bernoulli_distribution overPockets_{0.75};
+    std::uniform_int_distribution<int> pocketHold_{2, 8};
+    std::uniform_int_distribution<int> anyHold_{0, 12};
+    bool holding_ = false;
+    int holdLeft_ = 0;
+    bool quitting_ = false;
+    bool wasSpinning_ = false;
+    std::int64_t ticks_ = 0, ballTicks_ = 0, ticksWithBall_ = 0, ticksSpinning_ = 0;
+    int shots_ = 0, gameOvers_ = 0, spins_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const zk::bench::RunOptions options = zk::bench::parseRunOptions(argc, argv);
+    zk::bench::LiveRecorder recorder(options.seconds);
+    try {
+        // SDL does this too; two threads talk to the display here.
+        XInitThreads();
+        zk::ui::GameWindow window(zk::ui::picturesDir());
+        recorder.firstFrameShown();
+
+        BoxCloser closer;
+        ScriptedPlayer player(window, recorder, closer);
+        // The key that leaves the title panel, as the first thing the
+        // player does.
+        pressAndRelease(SDLK_SPACE, SDL_SCANCODE_SPACE);
+        window.run(&player);
+        if (!recorder.done()) {
+            std::fprintf(stderr, "play_bench: the window closed before the run was over\n");
+            return 1;
+        }
+
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(SDL_GetRenderer(window.window()), &info);
+        recorder.report(options.reportFd, info.name, player.report());
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "play_bench: %s\n", failure.what());
+        return 1;
+    }
+}

@@ -51,6 +51,14 @@ static_assert(kSpriteStack.size() == kSpriteCount, "every sprite has its place i
 
 // The picture pixels that the client area cuts off are simply not drawn.
 constexpr SDL_Point kBackgroundPlace{0, 0};
+// The opaque background covers every pixel of the client area, so nothing
+// of the previous frame can show through it and a frame of the client
+// area's size needs no clearing. Clearing is a full-window fill: with SDL's
+// software renderer it costs about as much as the whole rest of the frame.
+static_assert(kBackgroundPlace.x <= 0 && kBackgroundPlace.y <= 0 &&
+                  kBackgroundPlace.x + pictureInfo(PictureId::background).width >= kClientWidth &&
+                  kBackgroundPlace.y + pictureInfo(PictureId::background).height >= kClientHeight,
+              "the background covers the client area");
 
 const LabelLook kLabel1Look{
     {152, 152, 57, 35}, {255, 255, 255, 255}, {255, 0, 0, 255}, 24.0, true, true, true};
@@ -106,11 +114,19 @@ void Playfield::drawSprite(SpriteId id) {
 }
 
 void Playfield::draw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the window's black
-    SDL_RenderClear(renderer_);
     const LoadedPicture& background = pictures_[static_cast<std::size_t>(PictureId::background)];
     const SDL_Rect backgroundAt{kBackgroundPlace.x, kBackgroundPlace.y, background.width,
                                 background.height};
+    // Only a target larger than the background, as a desktop might make the
+    // window, has pixels the background does not reach: those stay the
+    // window's black.
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 ||
+        width > backgroundAt.x + backgroundAt.w || height > backgroundAt.y + backgroundAt.h) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, background.texture.get(), nullptr, &backgroundAt);
     label1_.draw();
     label2_.draw();

@@ -434,10 +434,12 @@ int main(int argc, char** argv) {
                 loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     printTable(rows);
     std::printf(
-        "\nThe game's run: %s shots, %s games ended (%s game-over boxes closed), %s spins; a ball in flight on "
-        "%s%% of ticks (%s on average), the reels turning on %s%% of them.\n",
+        "\nThe game's run: %s shots, %s games ended (%s game-over boxes closed, up %s ms in all, not counted as "
+        "due ticks), %s spins; a ball in flight on %s%% of ticks (%s on average), the reels turning on %s%% of "
+        "them.\n",
         fixed(game->number("shots"), 0).c_str(), fixed(game->number("game_overs"), 0).c_str(),
-        fixed(game->number("boxes_closed"), 0).c_str(), fixed(game->number("spins"), 0).c_str(),
+        fixed(game->number("boxes_closed"), 0).c_str(), fixed(game->number("box_open_ms"), 0).c_str(),
+        fixed(game->number("spins"), 0).c_str(),
         fixed(game->number("ticks_with_ball_pct"), 0).c_str(), fixed(game->number("balls_in_flight_mean"), 1).c_str(),
         fixed(game->number("ticks_spinning_pct"), 0).c_str());
     std::printf(

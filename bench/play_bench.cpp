@@ -46,15 +46,24 @@ namespace {
 
 using zk::ui::TickClock;
 
-// Closes the game-over box with Return. The box is SDL's own X window and
-// holds the loop's thread until it is closed, so the hand that closes it
-// has to be another thread with its own connection to the display. It
-// sleeps until it is told a box is coming, then looks for it every
-// millisecond, so a box stays up for only a few milliseconds.
+// Closes the game-over box with Return. The box holds the loop's thread
+// until it is closed, so the hand that closes it is another thread, which
+// watches the display over a connection of its own. It sleeps until it is
+// told a box is coming, then looks for the box every millisecond; once the
+// box is shown it types Return as an SDL key event for no window in
+// particular (what a box of the game's own, running SDL's event queue,
+// takes as typed at it). A box that is still there 50 ms later gets Return
+// as an X key event sent to its window instead (what SDL's own X11 message
+// box reads), and so on in turn until it goes.
 class BoxCloser {
 public:
     BoxCloser() : display_(XOpenDisplay(nullptr)) {
         if (display_ == nullptr) throw zk::ui::Error("play_bench: cannot open the display for the box closer");
+        // A window can go between listing it and reading its name; the
+        // error that brings is expected on this connection, and any other
+        // connection's errors go where they went before.
+        ours_ = display_;
+        previousHandler_ = XSetErrorHandler(&BoxCloser::onXError);
         netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
         utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
         thread_ = std::thread([this] { work(); });
@@ -82,35 +91,67 @@ public:
     }
 
     int closed() const { return closed_.load(); }
+    // How long the boxes were up, from the moment one was announced to the
+    // moment it was seen gone, all told.
+    double openMilliseconds() const { return static_cast<double>(openNs_.load()) * 1e-6; }
 
 private:
     void work() {
+        using Clock = std::chrono::steady_clock;
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || pending_; });
             if (stopping_) return;
             const std::string title = title_;
             lock.unlock();
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            bool done = false;
-            while (!done && std::chrono::steady_clock::now() < giveUp) {
+            const Clock::time_point armed = Clock::now();
+            const Clock::time_point giveUp = armed + std::chrono::seconds(10);
+            Clock::time_point lastTry{};
+            int tries = 0;
+            bool gone = false;
+            while (!gone && Clock::now() < giveUp) {
                 const Window box = find(title);
-                if (box != None) {
-                    pressReturn(box);
-                    done = true;
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (box == None) {
+                    gone = tries > 0;
+                } else if (tries == 0 || Clock::now() - lastTry > std::chrono::milliseconds(50)) {
+                    if (tries % 2 == 0) {
+                        typeReturnToSdl();
+                    } else {
+                        typeReturnToX(box);
+                    }
+                    ++tries;
+                    lastTry = Clock::now();
                 }
+                if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            if (!done) {
+            if (!gone) {
                 // The loop is stuck behind a box nobody can close: say so and
                 // let bench_driver see a failed run rather than a hang.
-                std::fprintf(stderr, "play_bench: no \"%s\" box to close\n", title.c_str());
+                std::fprintf(stderr, "play_bench: could not close the \"%s\" box\n", title.c_str());
                 std::_Exit(3);
             }
+            openNs_.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - armed).count());
             closed_.fetch_add(1);
             lock.lock();
             pending_ = false;
+        }
+    }
+
+    static int onXError(Display* display, XErrorEvent* error) {
+        if (display == ours_) return 0;
+        return previousHandler_ != nullptr ? previousHandler_(display, error) : 0;
+    }
+
+    static void typeReturnToSdl() {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.type = type;
+            event.key.windowID = 0;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = SDLK_RETURN;
+            event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            SDL_PushEvent(&event);
         }
     }
 
@@ -146,7 +187,7 @@ private:
         return found;
     }
 
-    void pressReturn(Window box) {
+    void typeReturnToX(Window box) {
         XKeyEvent key{};
         key.display = display_;
         key.window = box;
@@ -162,6 +203,9 @@ private:
         XFlush(display_);
     }
 
+    static inline Display* ours_ = nullptr;
+    static inline XErrorHandler previousHandler_ = nullptr;
+
     Display* display_;
     Atom netWmName_ = None;
     Atom utf8String_ = None;
@@ -172,6 +216,7 @@ private:
     bool pending_ = false;
     bool stopping_ = false;
     std::atomic<int> closed_{0};
+    std::atomic<std::int64_t> openNs_{0};
 };
 
 void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
@@ -239,6 +284,7 @@ public:
         line("shots", shots_);
         line("game_overs", gameOvers_);
         line("boxes_closed", closer_.closed());
+        line("box_open_ms", closer_.openMilliseconds());
         line("spins", spins_);
         line("ticks_with_ball_pct", 100.0 * static_cast<double>(ticksWithBall_) / ticks);
         line("balls_in_flight_mean", static_cast<double>(ballTicks_) / ticks);

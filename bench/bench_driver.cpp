@@ -5,8 +5,8 @@
 //
 // On the X display in DISPLAY it runs floor_bench (an empty SDL window
 // ticking on the game's schedule) and then play_bench (the game under a
-// scripted player) for S seconds each (default 20), then the two Google
-// Benchmark programs: tick_bench (one tick of game logic) and frame_bench
+// scripted player) for S seconds each (default 20), starts each a few more
+// times for the start-up time, then runs the two Google Benchmark programs: tick_bench (one tick of game logic) and frame_bench
 // (one frame drawn by SDL's software renderer into memory). It prints one
 // table: each figure for the game and the floor, their ratio, the goal and
 // whether it is met and by how much.
@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -194,12 +195,11 @@ struct LiveFigures {
     }
 };
 
-std::optional<LiveFigures> liveRun(const Options& options, const std::string& program) {
+std::optional<LiveFigures> liveRun(const Options& options, const std::string& program, double seconds) {
     const std::string path = (options.bin / program).string();
-    std::fprintf(stderr, "bench_driver: %s for %g s ...\n", program.c_str(), options.seconds);
     LiveFigures figures;
-    figures.run = runChild({path, "--seconds", std::to_string(options.seconds), "--report-fd", "3"}, 3,
-                           options.seconds + 60, options.xserver);
+    figures.run = runChild({path, "--seconds", std::to_string(seconds), "--report-fd", "3"}, 3, seconds + 60,
+                           options.xserver);
     if (!figures.run.ok) return std::nullopt;
     std::istringstream lines(figures.run.output);
     std::string line;
@@ -231,6 +231,15 @@ std::optional<std::string> googleBenchmark(const Options& options, const std::st
     if (!run.ok) return std::nullopt;
     return run.output;
 }
+
+double median(std::vector<double> values) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+constexpr int kExtraStarts = 6;
 
 // ---- the table --------------------------------------------------------------
 
@@ -321,8 +330,29 @@ int main(int argc, char** argv) {
     }
     const std::string loadBefore = loadAverage();
 
-    const std::optional<LiveFigures> floor = liveRun(options, "floor_bench");
-    const std::optional<LiveFigures> game = liveRun(options, "play_bench");
+    std::fprintf(stderr, "bench_driver: floor_bench, then play_bench, for %g s each ...\n", options.seconds);
+    const std::optional<LiveFigures> floor = liveRun(options, "floor_bench", options.seconds);
+    const std::optional<LiveFigures> game = liveRun(options, "play_bench", options.seconds);
+
+    // One start says little about start-up time, which a page fault or a
+    // neighbour's burst can double: both programs are started a few more
+    // times, in turn, for half a second each, and the median is taken.
+    auto firstFrameMs = [](const LiveFigures& x) {
+        return (x.number("first_frame_mono_ns") - static_cast<double>(x.run.startNs)) * 1e-6;
+    };
+    std::vector<double> floorStarts;
+    std::vector<double> gameStarts;
+    if (floor && game) {
+        floorStarts.push_back(firstFrameMs(*floor));
+        gameStarts.push_back(firstFrameMs(*game));
+        std::fprintf(stderr, "bench_driver: %d more starts of each ...\n", kExtraStarts);
+        for (int i = 0; i < kExtraStarts; ++i) {
+            for (auto [program, starts] : {std::pair{"floor_bench", &floorStarts}, std::pair{"play_bench", &gameStarts}}) {
+                const std::optional<LiveFigures> start = liveRun(options, program, 0.5);
+                if (start) starts->push_back(firstFrameMs(*start));
+            }
+        }
+    }
     const std::optional<std::string> tickJson = googleBenchmark(options, "tick_bench");
     const std::optional<std::string> frameJson = googleBenchmark(options, "frame_bench");
     const std::string loadAfter = loadAverage();
@@ -395,12 +425,12 @@ int main(int argc, char** argv) {
                         "<= floor + 15 (" + fixed(limit, 1) + ")", verdict(g, limit, 1, " MB")});
     }
     {
-        const auto [g, f] = both([](const LiveFigures& x) {
-            return (x.number("first_frame_mono_ns") - static_cast<double>(x.run.startNs)) * 1e-6;
-        });
+        const double g = median(gameStarts);
+        const double f = median(floorStarts);
         const double limit = f + 50.0;
-        rows.push_back({"exec to first frame shown (ms)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
-                        "<= floor + 50 (" + fixed(limit, 1) + ")", verdict(g, limit, 1, " ms")});
+        rows.push_back({"exec to first frame shown, median of " + std::to_string(gameStarts.size()) + " (ms)",
+                        fixed(g, 1), fixed(f, 1), ratioOf(g, f), "<= floor + 50 (" + fixed(limit, 1) + ")",
+                        verdict(g, limit, 1, " ms")});
     }
 
     // The frame.

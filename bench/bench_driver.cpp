@@ -165,8 +165,18 @@ ChildRun runChild(const std::vector<std::string>& argv, int captured, double tim
     }
     close(fds[0]);
 
+    // The descriptor closes when the child exits, but a child could close
+    // it and hang on: the deadline holds for the wait too.
     int status = 0;
-    while (wait4(pid, &status, 0, &run.usage) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t waited = wait4(pid, &status, WNOHANG, &run.usage);
+        if (waited == pid || (waited < 0 && errno != EINTR)) break;
+        if (!killed && zk::bench::monotonicNs() > deadline) {
+            std::fprintf(stderr, "bench_driver: %s took too long; stopping it\n", argv[0].c_str());
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+        usleep(2000);
     }
     run.wallSeconds = static_cast<double>(zk::bench::monotonicNs() - run.startNs) * 1e-9;
     const double xAfter = processCpuSeconds(xserver);
@@ -220,12 +230,26 @@ double benchmarkMedian(const std::string& json, const std::string& name, const s
     return std::strtod(json.c_str() + at + field.size() + 4, nullptr);
 }
 
+// The lowest of the repetitions themselves: the run least disturbed by
+// whatever else the machine was doing.
+double benchmarkBest(const std::string& json, const std::string& name, const std::string& field) {
+    double best = NAN;
+    const std::string key = "\"name\": \"" + name + "\",";
+    for (std::size_t entry = json.find(key); entry != std::string::npos; entry = json.find(key, entry + 1)) {
+        const std::size_t at = json.find("\"" + field + "\": ", entry);
+        if (at == std::string::npos) break;
+        const double value = std::strtod(json.c_str() + at + field.size() + 4, nullptr);
+        if (std::isnan(best) || value < best) best = value;
+    }
+    return best;
+}
+
 std::optional<std::string> googleBenchmark(const Options& options, const std::string& program) {
     std::fprintf(stderr, "bench_driver: %s ...\n", program.c_str());
     // A quick run gets quick benchmarks too.
-    const std::string minTime = options.seconds >= 10 ? "0.5" : "0.1";
+    const std::string minTime = options.seconds >= 10 ? "0.3" : "0.1";
     const ChildRun run = runChild({(options.bin / program).string(), "--benchmark_format=json",
-                                   "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                                   "--benchmark_repetitions=10", "--benchmark_display_aggregates_only=false",
                                    "--benchmark_min_time=" + minTime},
                                   1, 600, 0);
     if (!run.ok) return std::nullopt;
@@ -449,6 +473,9 @@ int main(int argc, char** argv) {
         const double still = benchmarkMedian(*frameJson, "BM_PlayfieldFrame", "cpu_time");
         rows.push_back({"frame in memory, software renderer (us)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
                         "<= 300 us", verdict(g, 300, 1, " us")});
+        const double gBest = benchmarkBest(*frameJson, "BM_TickAndFrame", "cpu_time");
+        const double fBest = benchmarkBest(*frameJson, "BM_EmptyFrame", "cpu_time");
+        rows.push_back({"  best of 10 runs (us)", fixed(gBest, 1), fixed(fBest, 1), ratioOf(gBest, fBest), "", ""});
         rows.push_back({"  same, no label text to render (us)", fixed(still, 1), fixed(f, 1), ratioOf(still, f), "",
                         ""});
     }
@@ -456,6 +483,8 @@ int main(int argc, char** argv) {
         // The counter is a rate inverted: seconds per tick.
         const double g = benchmarkMedian(*tickJson, "BM_Timer1_Timer", "ns_per_tick") * 1e9;
         rows.push_back({"one tick of game logic (ns)", fixed(g, 1), "-", "", "<= 100 ns", verdict(g, 100, 1, " ns")});
+        const double best = benchmarkBest(*tickJson, "BM_Timer1_Timer", "ns_per_tick") * 1e9;
+        rows.push_back({"  best of 10 runs (ns)", fixed(best, 1), "-", "", "", ""});
     }
 
     std::printf("\nゾルカミナン benchmarks: %g s of ticks each, display %s\n", options.seconds, display);
@@ -474,7 +503,7 @@ int main(int argc, char** argv) {
         fixed(game->number("ticks_spinning_pct"), 0).c_str());
     std::printf(
         "Frame on the display: from the tick to the presented frame (the game's includes its tick, ~0.1 us).\n"
-        "Frame in memory: median CPU time of one busy tick + draw + present (game) and of clear + present "
-        "(floor).\n");
+        "Frame in memory, tick of logic: Google Benchmark, median of 10 runs of CPU time; the frame is one busy "
+        "tick + draw + present (game), clear + present (floor).\n");
     return 0;
 }

@@ -501,6 +501,15 @@ int main(int argc, char** argv) {
         fixed(game->number("spins"), 0).c_str(),
         fixed(game->number("ticks_with_ball_pct"), 0).c_str(), fixed(game->number("balls_in_flight_mean"), 1).c_str(),
         fixed(game->number("ticks_spinning_pct"), 0).c_str());
+    auto worstTick = [](const LiveFigures& x) {
+        std::string where = "tick " + x.text("late_max_tick") + " of " + x.text("ticks");
+        if (x.number("late_max_after_gap") >= 0) {
+            where += ", " + x.text("late_max_after_gap") + " after a fresh start of the ticks";
+        }
+        return where;
+    };
+    std::printf("Largest lateness: game at %s; floor at %s.\n", worstTick(*game).c_str(),
+                worstTick(*floor).c_str());
     std::printf(
         "Frame on the display: from the tick to the presented frame (the game's includes its tick, ~0.1 us).\n"
         "Frame in memory, tick of logic: Google Benchmark, median of 10 runs of CPU time; the frame is one busy "

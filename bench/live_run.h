@@ -131,10 +131,19 @@ public:
                 if (gap != ui::kTickPeriod) restarts_ += 1;
             }
         }
+        if (excuseNextGap_ && ticks_ > 0) lastExcusedTick_ = ticks_;
         excuseNextGap_ = false;
+        const std::int64_t late = std::chrono::duration_cast<std::chrono::nanoseconds>(actual - scheduled).count();
+        if (lateness_.empty() || late > maxLate_) {
+            // Where the worst tick fell tells a hiccup of the machine from
+            // one of the game's own moments (the first ticks, a game over).
+            maxLate_ = late;
+            maxLateTick_ = ticks_;
+            maxLateSinceGap_ = lastExcusedTick_ < 0 ? -1 : ticks_ - lastExcusedTick_;
+        }
         ++ticks_;
         lastScheduled_ = scheduled;
-        lateness_.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(actual - scheduled).count());
+        lateness_.push_back(late);
         inFrame_ = true;
         frameStart_ = TickClock::now();
     }
@@ -184,7 +193,9 @@ public:
         line("excused_gaps", excused_);
         line("late_median_ns", percentile(lateness_, 50));
         line("late_p99_ns", percentile(lateness_, 99));
-        line("late_max_ns", lateness_.empty() ? 0 : *std::max_element(lateness_.begin(), lateness_.end()));
+        line("late_max_ns", maxLate_);
+        line("late_max_tick", maxLateTick_);
+        line("late_max_after_gap", maxLateSinceGap_);
         line("play_ns", static_cast<std::int64_t>(playNs));
         line("cpu_start_ns", cpuAtStartNs_);
         line("cpu_play_ns", cpuAtEndNs_ - cpuAtStartNs_);
@@ -211,6 +222,10 @@ private:
     std::int64_t expected_ = 0;
     std::int64_t restarts_ = 0;
     std::int64_t excused_ = 0;
+    std::int64_t lastExcusedTick_ = -1;  // the first tick on a grid laid afresh on purpose
+    std::int64_t maxLate_ = 0;
+    std::int64_t maxLateTick_ = 0;
+    std::int64_t maxLateSinceGap_ = -1;
     bool excuseNextGap_ = false;
     bool inFrame_ = false;
     bool done_ = false;

@@ -2,6 +2,7 @@
 
 #include "ui/game_texts.h"
 #include "ui/key_codes.h"
+#include "ui/lost_display.h"
 #include "ui/message_box.h"
 
 #include <fcntl.h>
@@ -62,6 +63,7 @@ GameWindow::SdlLibraries::SdlLibraries() {
         SDL_Quit();
         throw Error("cannot open a window: no display to show it on");
     }
+    endOnLostDisplay();
     if (TTF_Init() != 0) {
         const std::string why = TTF_GetError();
         SDL_Quit();
@@ -109,9 +111,18 @@ void GameWindow::showMessageBox(std::string_view prompt, std::string_view title)
     // The box comes in the middle of a tick; the window behind it shows what
     // the tick has done so far, the counter at 0 included.
     drawFrame();
-    if (!showModalMessage(window_.get(), prompt, title)) {
+    switch (showModalMessage(window_.get(), font_, prompt, title, [this] { drawFrame(); })) {
+    case BoxOutcome::dismissed:
+        break;
+    case BoxOutcome::quitRequested:
+        // The game finishes its tick as if the box had been closed, and the
+        // loop ends after it.
+        quitRequested_ = true;
+        break;
+    case BoxOutcome::notShown:
         std::cerr << "zorukaminan: cannot show the \"" << title << "\" box: " << SDL_GetError()
                   << '\n';
+        break;
     }
     // Keys pressed while the box was open were meant for the box.
     SDL_PumpEvents();
@@ -140,6 +151,9 @@ bool GameWindow::handle(const SDL_Event& event) {
         return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // A key typed at another window of the game (the box, closed since)
+        // is not for it; one with no window at all is.
+        if (event.key.windowID != 0 && event.key.windowID != SDL_GetWindowID(window_.get())) break;
         // Auto-repeats come as key-downs too: the game counts on them.
         std::int16_t code = virtualKeyCode(event.key.keysym);
         const std::int16_t shift = shiftState(event.key.keysym.mod);
@@ -153,6 +167,10 @@ bool GameWindow::handle(const SDL_Event& event) {
         break;
     }
     case SDL_WINDOWEVENT:
+        if (event.window.windowID != SDL_GetWindowID(window_.get())) break;
+        // Closing the window ends the game whether or not SDL follows it with
+        // SDL_QUIT, which a user's SDL_QUIT_ON_LAST_WINDOW_CLOSE=0 stops.
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
         // While ticks run, the next one redraws within a period anyway.
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !schedule_.running()) drawFrame();
         break;
@@ -165,7 +183,7 @@ bool GameWindow::handle(const SDL_Event& event) {
 void GameWindow::run(LoopObserver* observer) {
     observer_ = observer;
     SDL_Event event;
-    for (;;) {
+    while (!quitRequested_) {
         if (!schedule_.running()) {
             if (SDL_WaitEvent(&event) == 0) {
                 throw Error(std::string("lost the window's events: ") + SDL_GetError());

@@ -60,7 +60,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Runs until the window is closed (or an SDL_QUIT event is pushed).
+    // Runs until the window is closed (or an SDL_QUIT event is pushed). A
+    // close while the game-over box is open ends the loop right after the
+    // tick that opened the box.
     void run(LoopObserver* observer = nullptr);
 
     Form1& game() { return *game_; }
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<Form1> game_;
     TickSchedule schedule_;
     LoopObserver* observer_ = nullptr;
+    bool quitRequested_ = false;  // the window was closed while the box was open
 };
 
 }  // namespace zk::ui

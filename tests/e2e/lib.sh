@@ -48,11 +48,13 @@ e2e_cleanup() {
 # Starts a private Xvfb and points DISPLAY at it. The server picks a free
 # display number itself and writes it to us once it accepts clients, so two
 # runs at once, or another server starting next to it, cannot take the same
-# number.
+# number. Arguments are passed on to the server (-noreset for a script that
+# starts one client after another: a client connecting while the server
+# resets after the last one left can be turned away).
 e2e_start_xvfb() {
     local number_file="$E2E_DIR/xvfb-display" n _
     : >"$number_file"
-    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp "$@" 5>"$number_file" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for _ in $(seq 100); do
         n=$(tr -dc 0-9 <"$number_file")

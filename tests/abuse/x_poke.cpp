@@ -1,0 +1,336 @@
+// What a desktop and a player's hands can do to the game's windows, from
+// outside the game, on the X server in DISPLAY:
+//
+//   x_poke close WINDOW
+//       asks WINDOW to close the way a window manager does when its close
+//       button is clicked: a WM_DELETE_WINDOW message
+//   x_poke storm SECONDS SEED [EVENTS_A_SECOND]
+//       a storm of key events through XTest (default 5000 a second): every
+//       key of the keyboard, the modifiers more often, keys held long enough
+//       to auto-repeat, the keyboard focus thrown between the game's windows
+//       and away from them, and now and then a click or a wheel turn on one
+//       of them. Everything pressed is released at the end.
+//
+// Exit status 0 when done, 2 for bad arguments, 1 when the display or the
+// window is not there.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int xErrors = 0;
+
+// Windows come and go under the storm (the game-over box above all), so a
+// request about one that has just gone is expected, not fatal.
+int countError(Display*, XErrorEvent*) {
+    ++xErrors;
+    return 0;
+}
+
+Display* openDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "x_poke: cannot open the display \"%s\"\n",
+                     std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+        std::exit(1);
+    }
+    XSetErrorHandler(countError);
+    return display;
+}
+
+bool parseNumber(const char* text, unsigned long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoul(text, &end, 0);
+    return errno == 0 && end != text && *end == '\0';
+}
+
+int closeWindow(const char* id) {
+    unsigned long number = 0;
+    if (!parseNumber(id, number) || number == 0) {
+        std::fprintf(stderr, "x_poke: \"%s\" is not a window id\n", id);
+        return 2;
+    }
+    Display* display = openDisplay();
+    const auto window = static_cast<Window>(number);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+
+    // A window manager only sends the message to a window that asked for it.
+    Atom* listed = nullptr;
+    int count = 0;
+    bool asks = false;
+    if (XGetWMProtocols(display, window, &listed, &count) != 0) {
+        asks = std::find(listed, listed + count, deleteWindow) != listed + count;
+        XFree(listed);
+    }
+    if (!asks) {
+        std::fprintf(stderr, "x_poke: window %s does not take WM_DELETE_WINDOW (or is gone)\n", id);
+        XCloseDisplay(display);
+        return 1;
+    }
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = protocols;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &message);
+    XSync(display, False);
+    const bool sent = xErrors == 0;
+    XCloseDisplay(display);
+    if (!sent) {
+        std::fprintf(stderr, "x_poke: window %s went away before the message\n", id);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- the storm ---------------------------------------------------------------
+
+class Storm {
+public:
+    Storm(Display* display, unsigned seed) : display_(display), random_(seed) {
+        int low = 0;
+        int high = 0;
+        XDisplayKeycodes(display_, &low, &high);
+        for (int code = low; code <= high; ++code) {
+            if (XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0) != NoSymbol) {
+                keys_.push_back(static_cast<KeyCode>(code));
+            }
+        }
+        // Every key bound to a modifier: Shift, Lock, Control, Mod1..Mod5.
+        XModifierKeymap* map = XGetModifierMapping(display_);
+        for (int i = 0; i < 8 * map->max_keypermod; ++i) {
+            const KeyCode code = map->modifiermap[i];
+            if (code != 0 && std::find(modifiers_.begin(), modifiers_.end(), code) == modifiers_.end()) {
+                modifiers_.push_back(code);
+            }
+        }
+        XFreeModifiermap(map);
+        for (KeySym sym : {XK_Down, XK_Return, XK_Escape, XK_space, XK_KP_Enter}) {
+            const KeyCode code = XKeysymToKeycode(display_, sym);
+            if (code != 0) (sym == XK_Down ? down_ : closers_).push_back(code);
+        }
+        className_ = "zorukaminan";
+    }
+
+    bool usable() const { return !keys_.empty() && !down_.empty() && !closers_.empty(); }
+
+    void run(double seconds, double perSecond) {
+        // Auto-repeat on and quick, so held keys repeat many times a second.
+        XAutoRepeatOn(display_);
+        XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, 150, 15);
+
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(seconds));
+        const auto gap = std::chrono::duration<double>(1.0 / perSecond);
+        Clock::time_point nextFocus = start;
+        long sent = 0;
+        for (Clock::time_point now = start; now < end; now = Clock::now()) {
+            releaseDue(now);
+            if (now >= nextFocus) {
+                moveFocus();
+                nextFocus = now + std::chrono::milliseconds(pick(30, 250));
+            }
+            oneEvent(now);
+            ++sent;
+            if (sent % 64 == 0) {
+                // A round trip now and then keeps the server's queue short,
+                // so the pace is the server's and the game's, not a backlog.
+                XSync(display_, False);
+                std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(gap * sent));
+            }
+        }
+        releaseAll();
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("x_poke: %ld key events (%.0f a second), %ld focus moves, %ld clicks in %.1f s; "
+                    "%d X errors about windows that had gone\n",
+                    keyEvents_, keyEvents_ / took, focusMoves_, clicks_, took, xErrors);
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    template <typename T>
+    T pickFrom(const std::vector<T>& from) {
+        return from[static_cast<std::size_t>(pick(0, static_cast<int>(from.size()) - 1))];
+    }
+
+    void key(KeyCode code, bool press) {
+        XTestFakeKeyEvent(display_, code, press ? True : False, CurrentTime);
+        ++keyEvents_;
+    }
+
+    // Presses a key that is up, to be released after a while (long enough
+    // to auto-repeat now and then); releases one that is down.
+    void toggle(KeyCode code, Clock::time_point now) {
+        const auto held = held_.find(code);
+        if (held != held_.end()) {
+            key(code, false);
+            held_.erase(held);
+            return;
+        }
+        if (held_.size() >= 12) return;
+        key(code, true);
+        const int ms = pick(0, 9) < 8 ? pick(0, 40) : pick(200, 1500);
+        held_[code] = now + std::chrono::milliseconds(ms);
+    }
+
+    void oneEvent(Clock::time_point now) {
+        const int roll = pick(0, 999);
+        if (roll < 300) {
+            toggle(pickFrom(down_), now);  // play: charge and fire
+        } else if (roll < 400) {
+            toggle(pickFrom(closers_), now);
+        } else if (roll < 600) {
+            toggle(pickFrom(modifiers_.empty() ? keys_ : modifiers_), now);
+        } else if (roll < 995) {
+            toggle(pickFrom(keys_), now);
+        } else {
+            click();
+        }
+    }
+
+    void releaseDue(Clock::time_point now) {
+        for (auto it = held_.begin(); it != held_.end();) {
+            if (it->second <= now) {
+                key(it->first, false);
+                it = held_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void releaseAll() {
+        for (const auto& [code, until] : held_) key(code, false);
+        held_.clear();
+        for (unsigned button = 1; button <= 5; ++button) XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // The game's windows that are on the screen now, found by their class.
+    std::vector<Window> gameWindows() {
+        std::vector<Window> found;
+        Window root = DefaultRootWindow(display_);
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XClassHint hint{};
+            if (XGetClassHint(display_, children[i], &hint) == 0) continue;
+            const bool ours = hint.res_name != nullptr && className_ == hint.res_name;
+            if (hint.res_name != nullptr) XFree(hint.res_name);
+            if (hint.res_class != nullptr) XFree(hint.res_class);
+            XWindowAttributes attributes{};
+            if (ours && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found.push_back(children[i]);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    // As a player clicking about and a desktop giving the focus elsewhere
+    // would: mostly one of the game's windows, sometimes the pointer's
+    // window or none at all.
+    void moveFocus() {
+        const std::vector<Window> windows = gameWindows();
+        const int roll = pick(0, 99);
+        if (roll < 5) {
+            XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+        } else if (roll < 8) {
+            XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+        } else if (!windows.empty()) {
+            XSetInputFocus(display_, pickFrom(windows), RevertToPointerRoot, CurrentTime);
+        }
+        ++focusMoves_;
+    }
+
+    void click() {
+        const std::vector<Window> windows = gameWindows();
+        if (windows.empty()) return;
+        XWindowAttributes attributes{};
+        const Window window = pickFrom(windows);
+        if (XGetWindowAttributes(display_, window, &attributes) == 0) return;
+        XTestFakeMotionEvent(display_, -1, attributes.x + pick(0, std::max(0, attributes.width - 1)),
+                             attributes.y + pick(0, std::max(0, attributes.height - 1)), CurrentTime);
+        const auto button = static_cast<unsigned>(pick(1, 5));
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        ++clicks_;
+    }
+
+    Display* display_;
+    std::mt19937 random_;
+    std::vector<KeyCode> keys_;
+    std::vector<KeyCode> modifiers_;
+    std::vector<KeyCode> down_;
+    std::vector<KeyCode> closers_;
+    std::map<KeyCode, Clock::time_point> held_;
+    std::string className_;
+    long keyEvents_ = 0;
+    long focusMoves_ = 0;
+    long clicks_ = 0;
+};
+
+int storm(int argc, char** argv) {
+    unsigned long seconds = 0;
+    unsigned long seed = 0;
+    unsigned long perSecond = 5000;
+    if (argc < 4 || argc > 5 || !parseNumber(argv[2], seconds) || !parseNumber(argv[3], seed) ||
+        (argc == 5 && !parseNumber(argv[4], perSecond)) || seconds == 0 || perSecond == 0) {
+        std::fprintf(stderr, "usage: x_poke storm SECONDS SEED [EVENTS_A_SECOND]\n");
+        return 2;
+    }
+    Display* display = openDisplay();
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (XTestQueryExtension(display, &event, &error, &major, &minor) == False) {
+        std::fprintf(stderr, "x_poke: the X server has no XTest extension\n");
+        return 1;
+    }
+    Storm storm(display, static_cast<unsigned>(seed));
+    if (!storm.usable()) {
+        std::fprintf(stderr, "x_poke: the keyboard map has no Down, Return, Escape or Space key\n");
+        return 1;
+    }
+    storm.run(static_cast<double>(seconds), static_cast<double>(perSecond));
+    XCloseDisplay(display);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return storm(argc, argv);
+    std::fprintf(stderr,
+                 "usage: x_poke close WINDOW\n"
+                 "       x_poke storm SECONDS SEED [EVENTS_A_SECOND]\n");
+    return 2;
+}

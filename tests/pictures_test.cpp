@@ -435,16 +435,25 @@ protected:
 };
 
 TEST_F(PictureErrors, NameTheFileAndTheProblem) {
-    enum class Setup { none, otherPicture, garbage };
+    enum class Setup { none, otherPicture, garbage, header };
     struct Case {
         const char* what;
         Setup setup;
         std::vector<std::string> mentions;
+        const char* header = nullptr;  // the values line of a made-up XPM
     };
     const Case cases[] = {
         {"missing file", Setup::none, {"not found"}},
         {"wrong size (the spring saved as the ball)", Setup::otherPicture, {"15 x 33", "expected 15 x 15"}},
         {"not a picture", Setup::garbage, {"cannot read"}},
+        // SDL_image allocated what these claim before finding the data
+        // short: the first crashed it, the second took half a minute.
+        {"claims 2147483647 x 1", Setup::header, {"2147483647 x 1", "expected 15 x 15"}, "2147483647 1 2 1"},
+        {"claims 100000 x 100000", Setup::header, {"100000 x 100000", "expected 15 x 15"}, "100000 100000 2 1"},
+        {"claims a negative size", Setup::header, {"cannot read", "not an XPM"}, "-15 -15 2 1"},
+        {"claims more colours than the file has bytes", Setup::header, {"cannot read", "not an XPM"},
+         "15 15 99999999 1"},
+        {"right size, rows missing", Setup::header, {"cannot read"}, "15 15 2 1"},
     };
     const fs::path file = dir_ / "ball.xpm";
     for (const Case& c : cases) {
@@ -452,6 +461,10 @@ TEST_F(PictureErrors, NameTheFileAndTheProblem) {
         fs::remove(file);
         if (c.setup == Setup::otherPicture) fs::copy_file(kBuildPictures / "spring.xpm", file);
         if (c.setup == Setup::garbage) std::ofstream(file) << "/* not an XPM */ nothing to see\n";
+        if (c.setup == Setup::header) {
+            std::ofstream(file) << "/* XPM */\nstatic char *ball[] = {\n\"" << c.header
+                                << "\",\n\". c #000000\",\n\"r c #FF0000\",\n\"..\",\n};\n";
+        }
         try {
             zk::ui::loadPicture(dir_, PictureId::ball);
             ADD_FAILURE() << "no error";

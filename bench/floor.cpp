@@ -14,6 +14,7 @@
 #include "ui/playfield.h"
 #include "ui/sdl_handles.h"
 #include "ui/tick_schedule.h"
+#include "ui/window_renderer.h"
 
 #include <SDL.h>
 
@@ -43,7 +44,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The same window and renderer requests as the game's window.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     zk::ui::WindowPtr window(SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                               zk::ui::kClientWidth, zk::ui::kClientHeight,
                                               SDL_WINDOW_HIDDEN));
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
         return 1;
     }
-    zk::ui::RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, 0));
+    zk::ui::RendererPtr renderer = zk::ui::createWindowRenderer(window.get());
     if (!renderer) {
         std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
         return 1;

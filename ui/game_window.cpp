@@ -4,6 +4,7 @@
 #include "ui/key_codes.h"
 #include "ui/lost_display.h"
 #include "ui/message_box.h"
+#include "ui/window_renderer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,13 +79,10 @@ GameWindow::SdlLibraries::~SdlLibraries() {
 
 GameWindow::GameWindow(const std::filesystem::path& pictures)
     : font_(everyTextTheGameShows()) {
-    // Frames go out the moment a tick has run; waiting for the display's
-    // refresh would hold the next tick back.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
     if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    renderer_ = createWindowRenderer(window_.get());
     if (!renderer_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
 
     playfield_ = std::make_unique<Playfield>(renderer_.get(), pictures, font_,

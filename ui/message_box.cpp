@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "ui/sdl_handles.h"
+#include "ui/window_renderer.h"
 
 #include <algorithm>
 #include <string>
@@ -164,9 +165,7 @@ BoxOutcome showModalMessage(SDL_Window* parent, GameFont& font, std::string_view
         // treats it as that window's dialog. Drivers without owned windows
         // simply show it on its own.
         SDL_SetWindowModalFor(box.get(), parent);
-        // Drawn in software: the box is a few hundred pixels drawn a few
-        // times, and it leaves the game window's renderer alone.
-        renderer.reset(SDL_CreateRenderer(box.get(), -1, SDL_RENDERER_SOFTWARE));
+        renderer = createWindowRenderer(box.get());
         if (!renderer) return BoxOutcome::notShown;
         promptTexture = textTexture(renderer.get(), face, promptText);
         okTexture = textTexture(renderer.get(), face, "OK");

@@ -2,8 +2,8 @@
 
 #include "ui/game_texts.h"
 #include "ui/key_codes.h"
-#include "ui/lost_display.h"
 #include "ui/message_box.h"
+#include "ui/x11_failures.h"
 #include "ui/window_renderer.h"
 
 #include <fcntl.h>
@@ -54,6 +54,7 @@ bool showsNothing() {
 }  // namespace
 
 GameWindow::SdlLibraries::SdlLibraries() {
+    handleX11Failures();
     int started = 0;
     {
         const QuietStderr quiet;
@@ -64,7 +65,6 @@ GameWindow::SdlLibraries::SdlLibraries() {
         SDL_Quit();
         throw Error("cannot open a window: no display to show it on");
     }
-    endOnLostDisplay();
     if (TTF_Init() != 0) {
         const std::string why = TTF_GetError();
         SDL_Quit();

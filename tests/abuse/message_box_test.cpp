@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ const std::vector<Case> kCases{
       mouse(SDL_MOUSEBUTTONUP, kBox, kOkX, kOkY)},
      {BoxStep::ignore, BoxStep::ignore, BoxStep::ignore}},
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class BoxEvents : public ::testing::TestWithParam<Case> {};
 

@@ -72,6 +72,19 @@ in_spin() {
     e2e_fail "spin: the reels were never seen turning in 60 s of play"
 }
 
+# The close comes while keys pour in (a short storm from x_poke, left to end
+# by itself so that it lets go of every key it holds). Closing while the
+# loop is woken by event after event once ended the game with an X error
+# now and then, so this moment is taken several times.
+STORM_PID=
+in_storm() {
+    xdotool windowfocus "$WIN"
+    xdotool key space
+    "$POKE" storm 2 "$RANDOM" >/dev/null 2>"$E2E_DIR/$1.storm.err" &
+    STORM_PID=$!
+    sleep "0.$((RANDOM % 9 + 3))"
+}
+
 at_game_over() {
     xdotool windowfocus "$WIN"
     xdotool key space
@@ -90,6 +103,9 @@ CASES=(
     "spin|in_spin|close_window|"
     "game_over_box|at_game_over|close_window|"
     "game_over_box_sigterm|at_game_over|terminate|"
+    "key_storm_1|in_storm|close_window|"
+    "key_storm_2|in_storm|close_window|"
+    "key_storm_3|in_storm|close_window|"
     # SDL sends no SDL_QUIT for the last window's close when the user has
     # set this; the close must end the game all the same.
     "play_no_quit_on_last_close|in_play|close_window|SDL_QUIT_ON_LAST_WINDOW_CLOSE=0"
@@ -106,6 +122,10 @@ for row in "${CASES[@]}"; do
     "$closer" "$name"
     abuse_wait_exit "$name" "$LIMIT_MS" "$start"
     # Nothing may stay held on the server for the next case.
+    if [ -n "$STORM_PID" ]; then
+        wait "$STORM_PID" || e2e_fail "$name: x_poke failed: $(cat "$E2E_DIR/$name.storm.err")"
+        STORM_PID=
+    fi
     xdotool keyup Down 2>/dev/null
     abuse_expect_clean_exit "$name"
     [ -z "$(e2e_window_named "GAME OVER")" ] || e2e_fail "$name: the game-over box outlived the game"

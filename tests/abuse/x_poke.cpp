@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,27 +147,34 @@ public:
                                                   std::chrono::duration<double>(seconds));
         const auto gap = std::chrono::duration<double>(1.0 / perSecond);
         Clock::time_point nextFocus = start;
-        long sent = 0;
+        Clock::time_point nextLook = start;
+        long synced = 0;
         for (Clock::time_point now = start; now < end; now = Clock::now()) {
             releaseDue(now);
+            if (now >= nextLook) {
+                // Only to tell afterwards how many boxes came and went.
+                gameWindows();
+                nextLook = now + std::chrono::milliseconds(10);
+            }
             if (now >= nextFocus) {
                 moveFocus();
                 nextFocus = now + std::chrono::milliseconds(pick(30, 250));
             }
             oneEvent(now);
-            ++sent;
-            if (sent % 64 == 0) {
+            if (keyEvents_ - synced >= 64) {
                 // A round trip now and then keeps the server's queue short,
                 // so the pace is the server's and the game's, not a backlog.
                 XSync(display_, False);
-                std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(gap * sent));
+                synced = keyEvents_;
+                std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(gap * keyEvents_));
             }
         }
         releaseAll();
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf("x_poke: %ld key events (%.0f a second), %ld focus moves, %ld clicks in %.1f s; "
+                    "%zu windows of the game seen (the game window and its game-over boxes); "
                     "%d X errors about windows that had gone\n",
-                    keyEvents_, keyEvents_ / took, focusMoves_, clicks_, took, xErrors);
+                    keyEvents_, keyEvents_ / took, focusMoves_, clicks_, took, seen_.size(), xErrors);
     }
 
 private:
@@ -190,7 +198,11 @@ private:
             held_.erase(held);
             return;
         }
-        if (held_.size() >= 12) return;
+        if (held_.size() >= 12) {
+            // Hands have only so many fingers: one comes off first.
+            key(held_.begin()->first, false);
+            held_.erase(held_.begin());
+        }
         key(code, true);
         const int ms = pick(0, 9) < 8 ? pick(0, 40) : pick(200, 1500);
         held_[code] = now + std::chrono::milliseconds(ms);
@@ -247,6 +259,7 @@ private:
             if (ours && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found.push_back(children[i]);
+                seen_.insert(children[i]);
             }
         }
         if (children != nullptr) XFree(children);
@@ -290,6 +303,7 @@ private:
     std::vector<KeyCode> down_;
     std::vector<KeyCode> closers_;
     std::map<KeyCode, Clock::time_point> held_;
+    std::set<Window> seen_;  // the game window and each game-over box
     std::string className_;
     long keyEvents_ = 0;
     long focusMoves_ = 0;

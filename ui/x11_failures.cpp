@@ -1,11 +1,10 @@
-#include "ui/lost_display.h"
+#include "ui/x11_failures.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace zk::ui {
 
@@ -35,14 +34,28 @@ int lostDisplay(Display* display) {
     _exit(1);
 }
 
+XErrorHandler passOn = nullptr;  // Xlib's default: prints the error and exits
+
+// While SDL waits for events it has any event it adds woken up by a message
+// to the game window, sent on a second connection of its own. At quit, the
+// window's destruction on the main connection can reach the server before
+// that message does, and the server answers BadWindow. SDL reads the answer
+// in SDL_Quit, and Xlib's default handler printed it and ended the game with
+// status 1 after a perfectly ordinary close (about one close in six while
+// keys were pouring in on a busy machine). Nothing is lost when a message
+// finds its window gone; every other error goes on as before.
+int onXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return passOn != nullptr ? passOn(display, error) : 0;
+}
+
 }  // namespace
 
-void endOnLostDisplay() {
-    // SDL loads the same libX11 the game links, so the handler set here is
-    // the one Xlib calls for SDL's own connection.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+void handleX11Failures() {
+    // SDL loads the same libX11 the game links, so the handlers set here are
+    // the ones Xlib calls for SDL's own connections.
     XSetIOErrorHandler(lostDisplay);
+    passOn = XSetErrorHandler(onXError);
 }
 
 }  // namespace zk::ui

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A 30-second storm on the keyboard while the game is played, on a private X
+# server: thousands of key events a second through XTest, every key and
+# every modifier, keys held long enough to auto-repeat, the focus thrown
+# between the game window, its game-over box and nowhere, and now and then a
+# click. The game must live through it, then still be played as usual: shots
+# to a game-over box, Return to close it, the title, a key to start, the
+# playfield moving. Then the window's close must end it cleanly within 2 s.
+#
+#   tests/abuse/key_storm.sh PATH/TO/zorukaminan PATH/TO/x_poke [SECONDS] [SEED]
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh"
+STORM_SECONDS=${3:-30}
+SEED=${4:-$(date +%s)}
+
+e2e_need_tools
+e2e_start_xvfb -noreset
+ORANGE=255,128,0 # the title word
+
+abuse_start storm
+xdotool windowfocus "$WIN"
+xdotool key space
+
+echo "key_storm: $STORM_SECONDS s of keys, seed $SEED (rerun: $0 GAME X_POKE $STORM_SECONDS $SEED)"
+"$POKE" storm "$STORM_SECONDS" "$SEED" >"$E2E_DIR/x_poke.out" 2>"$E2E_DIR/x_poke.err" &
+storm_pid=$!
+# All through the storm the game is there and its window with it.
+while kill -0 "$storm_pid" 2>/dev/null; do
+    kill -0 "$E2E_GAME_PID" 2>/dev/null ||
+        e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
+    xwininfo -id "$WIN" >/dev/null 2>&1 || e2e_fail "the game window went away in the storm"
+    sleep 1
+done
+wait "$storm_pid" || e2e_fail "x_poke failed: $(cat "$E2E_DIR/x_poke.err")"
+cat "$E2E_DIR/x_poke.out"
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
+
+# ---- after the storm, the game plays as before ----------------------------------
+# Whatever the storm left open is closed the usual way.
+sleep 0.3
+BOX=$(e2e_window_named "GAME OVER")
+if [ -n "$BOX" ]; then
+    xdotool windowfocus "$BOX"
+    xdotool key Return
+    e2e_wait_gone "GAME OVER" 5 || e2e_fail "after the storm: Return did not close the box"
+fi
+
+# Shots until the game ends: keys reach the game and its ticks run.
+xdotool windowfocus "$WIN"
+xdotool key space
+abuse_play_to_game_over after-storm 60
+xdotool windowfocus "$BOX"
+xdotool key Return
+e2e_wait_gone "GAME OVER" 5 || e2e_fail "after the storm: Return did not close the box"
+deadline=$((SECONDS + 5))
+until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 29 326 70 "$ORANGE")" -gt 500 ]; do
+    [ $SECONDS -le $deadline ] || e2e_fail "after the storm: no title after the box"
+    sleep 0.1
+done
+xdotool windowfocus "$WIN"
+xdotool key space
+sleep 0.3
+abuse_shot moving-a
+sleep 0.3
+abuse_shot moving-b
+moved=$(compare -metric AE "$E2E_DIR/moving-a.png" "$E2E_DIR/moving-b.png" null: 2>&1)
+[ "$moved" != "0" ] || e2e_fail "after the storm: the playfield stands still in play"
+
+start=$(abuse_now_ms)
+"$POKE" close "$WIN" || e2e_fail "x_poke could not close the window"
+abuse_wait_exit storm 2000 "$start"
+abuse_expect_clean_exit storm
+echo "key_storm: the game lived through the storm, played on and closed in $GAME_MS ms: passed"

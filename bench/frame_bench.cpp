@@ -12,6 +12,7 @@
 //                          then the frame
 //
 // The surface has the pixel format of an X11 window's (32-bit XRGB).
+#include "bench/cheap_random.h"
 #include "game/form1.h"
 #include "ui/game_font.h"
 #include "ui/game_texts.h"
@@ -32,19 +33,6 @@ class IdleHost final : public zk::ui::PlayfieldHost {
 public:
     void setTimerInterval(zk::Number) override {}
     void showMessageBox(std::string_view, std::string_view) override {}
-};
-
-// A fixed generator, so every run draws the same frames.
-class CheapRandom final : public zk::RandomSource {
-public:
-    void Randomize() override {}
-    double Rnd() override {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state_ >> 11) * 0x1.0p-53;
-    }
-
-private:
-    std::uint64_t state_ = 1;
 };
 
 // The renderer, the playfield and the game on it, set up once: the font
@@ -98,7 +86,7 @@ struct Scene {
     }
 
     IdleHost host;
-    CheapRandom random;
+    zk::bench::CheapRandom random;
     std::unique_ptr<zk::ui::GameFont> font;
     zk::ui::SurfacePtr screen;
     zk::ui::RendererPtr renderer;

@@ -1,13 +1,14 @@
 // The cost of one tick of game logic, with the window taken out: five balls
 // in flight in every stage of their road and a spin running, against a
 // platform that does nothing.
+#include "bench/cheap_random.h"
 #include "game/form1.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-class NullPlatform final : public zk::Platform, private zk::TitlePanel {
+class NullPlatform final : public zk::Platform, private zk::BlankTitlePanel {
 public:
     void Move(zk::SpriteId, zk::Number, zk::Number) override {}
     void Picture(zk::SpriteId, zk::SpriteId) override {}
@@ -15,35 +16,8 @@ public:
     zk::TitlePanel& title() override { return *this; }
     void Interval(zk::Number) override {}
     void MsgBox(std::string_view, std::string_view) override {}
-
-private:
-    void Visible(bool) override {}
-    void Height(zk::Number) override {}
-    void Width(zk::Number) override {}
-    void Move(zk::Number, zk::Number) override {}
-    void BackColor(zk::Rgb) override {}
-    void AutoRedraw(bool) override {}
-    void FontSize(double) override {}
-    void FontBold(bool) override {}
-    void FontItalic(bool) override {}
-    void ForeColor(zk::Rgb) override {}
-    void CurrentX(zk::Number) override {}
-    void CurrentY(zk::Number) override {}
-    void Print(std::string_view) override {}
 };
 
-// A cheap generator, so the benchmark measures the game and not the source.
-class CheapRandom final : public zk::RandomSource {
-public:
-    void Randomize() override {}
-    double Rnd() override {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state_ >> 11) * 0x1.0p-53;
-    }
-
-private:
-    std::uint64_t state_ = 1;
-};
 
 // Runs a batch of ticks from the same busy moment, restoring the state
 // between batches so every measured tick has all five balls in the air and
@@ -51,7 +25,7 @@ private:
 // and one flight; the restore is a copy of a few hundred bytes.
 void BM_Timer1_Timer(benchmark::State& state) {
     NullPlatform ui;
-    CheapRandom random;
+    zk::bench::CheapRandom random;
     zk::Form1 game(ui, random);
     game.Form_Load();
     std::int16_t key = 65;

@@ -4,6 +4,8 @@
 #include "game/form1.h"
 #include "tools/recording_platform.h"
 
+#include "tests/table_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,17 +19,7 @@ void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.left << ", " <<
 
 namespace {
 
-// Names each case of a table after its `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
-
-// Table rows print as their names in test output.
-#define ZK_PRINTS_AS_NAME(Row) \
-    [[maybe_unused]] void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+using zk::tables::CaseName;
 
 // RecordingPlatform keeps only the last text of each label; the game-over
 // box must be shown while Label2 already reads the count 0, so this wrapper

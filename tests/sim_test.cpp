@@ -2,6 +2,8 @@
 // its language that the golden traces lean on without showing.
 #include "tools/sim.h"
 
+#include "tests/table_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,17 +14,7 @@
 namespace zk::sim {
 namespace {
 
-// Names each case of a table after its `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
-
-// Table rows print as their names in test output.
-#define ZK_PRINTS_AS_NAME(Row) \
-    [[maybe_unused]] void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+using zk::tables::CaseName;
 
 struct Outcome {
     int status;

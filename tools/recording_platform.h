@@ -24,7 +24,7 @@ struct MessageBoxShown {
     std::string prompt, title;
 };
 
-class RecordingPlatform final : public Platform, private TitlePanel {
+class RecordingPlatform final : public Platform, private BlankTitlePanel {
 public:
     // What star(0) last got from Picture: nothing yet, or the picture of
     // star(1) (wings open) or star(2) (wings closed).
@@ -54,18 +54,6 @@ public:
 private:
     // The title panel's drawing is not recorded: only whether it shows.
     void Visible(bool shown) override { titleVisible = shown; }
-    void Height(Number) override {}
-    void Width(Number) override {}
-    void Move(Number, Number) override {}
-    void BackColor(Rgb) override {}
-    void AutoRedraw(bool) override {}
-    void FontSize(double) override {}
-    void FontBold(bool) override {}
-    void FontItalic(bool) override {}
-    void ForeColor(Rgb) override {}
-    void CurrentX(Number) override {}
-    void CurrentY(Number) override {}
-    void Print(std::string_view) override {}
 };
 
 // Draws come from the queue while it lasts, then from a 64-bit Mersenne

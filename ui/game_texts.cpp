@@ -9,7 +9,7 @@ namespace {
 // A window that only keeps the texts the game writes on it. Running the
 // game's own load event and one tick on it gives the title lines, credit line
 // included, and the label texts exactly as the player will see them.
-class TextCollector final : public Platform, private TitlePanel, private RandomSource {
+class TextCollector final : public Platform, private BlankTitlePanel, private RandomSource {
 public:
     std::string texts;
 
@@ -22,18 +22,6 @@ public:
     RandomSource& random() { return *this; }
 
 private:
-    void Visible(bool) override {}
-    void Height(Number) override {}
-    void Width(Number) override {}
-    void Move(Number, Number) override {}
-    void BackColor(Rgb) override {}
-    void AutoRedraw(bool) override {}
-    void FontSize(double) override {}
-    void FontBold(bool) override {}
-    void FontItalic(bool) override {}
-    void ForeColor(Rgb) override {}
-    void CurrentX(Number) override {}
-    void CurrentY(Number) override {}
     void Print(std::string_view utf8) override { texts.append(utf8); }
 
     void Randomize() override {}

@@ -67,6 +67,29 @@ protected:
     ~TitlePanel() = default;
 };
 
+// A title panel that shows nothing and keeps no drawing: the base of the
+// stand-in windows (simulator, tests, benchmarks), which override only the
+// members they watch.
+class BlankTitlePanel : public TitlePanel {
+public:
+    void Visible(bool) override {}
+    void Height(Number) override {}
+    void Width(Number) override {}
+    void Move(Number, Number) override {}
+    void BackColor(Rgb) override {}
+    void AutoRedraw(bool) override {}
+    void FontSize(double) override {}
+    void FontBold(bool) override {}
+    void FontItalic(bool) override {}
+    void ForeColor(Rgb) override {}
+    void CurrentX(Number) override {}
+    void CurrentY(Number) override {}
+    void Print(std::string_view) override {}
+
+protected:
+    ~BlankTitlePanel() = default;
+};
+
 // The window side: sprites, labels, the title panel, the tick timer and the
 // modal message box. Calls come only from the one game thread, one event at
 // a time.

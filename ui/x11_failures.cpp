@@ -36,16 +36,25 @@ int lostDisplay(Display* display) {
 
 XErrorHandler passOn = nullptr;  // Xlib's default: prints the error and exits
 
-// While SDL waits for events it has any event it adds woken up by a message
-// to the game window, sent on a second connection of its own. At quit, the
-// window's destruction on the main connection can reach the server before
-// that message does, and the server answers BadWindow. SDL reads the answer
-// in SDL_Quit, and Xlib's default handler printed it and ended the game with
-// status 1 after a perfectly ordinary close (about one close in six while
-// keys were pouring in on a busy machine). Nothing is lost when a message
-// finds its window gone; every other error goes on as before.
+// Two requests can find their window changed by the time the server gets
+// them, and neither failure matters:
+// - While SDL waits for events, each event it adds wakes it with a message
+//   to the game window, sent on a second connection of its own. At quit, the
+//   window's destruction on the main connection can reach the server first,
+//   and the server answers BadWindow. SDL reads the answer in SDL_Quit, and
+//   Xlib's default handler printed it and ended the game with status 1
+//   after a perfectly ordinary close (about one close in six while keys
+//   were pouring in on a busy machine). The message finds nobody to wake.
+// - SDL gives the keyboard to a window after checking that it is shown; if
+//   the desktop hides it in between, the server answers BadMatch. The
+//   window simply does not get the keyboard.
+// Every other error goes on to Xlib's default, as before.
 int onXError(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    const bool windowWentAway =
+        (error->request_code == X_SendEvent && error->error_code == BadWindow) ||
+        (error->request_code == X_SetInputFocus &&
+         (error->error_code == BadWindow || error->error_code == BadMatch));
+    if (windowWentAway) return 0;
     return passOn != nullptr ? passOn(display, error) : 0;
 }
 

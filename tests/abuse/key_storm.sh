@@ -3,9 +3,11 @@
 # server: thousands of key events a second through XTest, every key and
 # every modifier, keys held long enough to auto-repeat, the focus thrown
 # between the game window, its game-over box and nowhere, and now and then a
-# click. The game must live through it, then still be played as usual: shots
-# to a game-over box, Return to close it, the title, a key to start, the
-# playfield moving. Then the window's close must end it cleanly within 2 s.
+# click. All the while, the desktop moves, resizes, hides and restacks the
+# game's windows. The game must live through it, then still be played as
+# usual: shots to a game-over box, Return to close it, the title, a key to
+# start, the playfield moving. Then the window's close must end it cleanly
+# within 2 s.
 #
 #   tests/abuse/key_storm.sh PATH/TO/zorukaminan PATH/TO/x_poke [SECONDS] [SEED]
 set -u
@@ -26,15 +28,20 @@ xdotool key space
 echo "key_storm: $STORM_SECONDS s of keys, seed $SEED (rerun: $0 GAME X_POKE $STORM_SECONDS $SEED)"
 "$POKE" storm "$STORM_SECONDS" "$SEED" >"$E2E_DIR/x_poke.out" 2>"$E2E_DIR/x_poke.err" &
 storm_pid=$!
+"$POKE" desktop "$STORM_SECONDS" "$SEED" >"$E2E_DIR/desktop.out" 2>"$E2E_DIR/desktop.err" &
+desktop_pid=$!
 # All through the storm the game is there and its window with it.
-while kill -0 "$storm_pid" 2>/dev/null; do
+while kill -0 "$storm_pid" 2>/dev/null || kill -0 "$desktop_pid" 2>/dev/null; do
     kill -0 "$E2E_GAME_PID" 2>/dev/null ||
         e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
     xwininfo -id "$WIN" >/dev/null 2>&1 || e2e_fail "the game window went away in the storm"
     sleep 1
 done
-wait "$storm_pid" || e2e_fail "x_poke failed: $(cat "$E2E_DIR/x_poke.err")"
-cat "$E2E_DIR/x_poke.out"
+wait "$storm_pid" || e2e_fail "x_poke storm failed: $(cat "$E2E_DIR/x_poke.err")"
+wait "$desktop_pid" || e2e_fail "x_poke desktop failed: $(cat "$E2E_DIR/desktop.err")"
+cat "$E2E_DIR/x_poke.out" "$E2E_DIR/desktop.out"
+# The desktop put the window back; read where, to the pixel.
+read -r GX GY GW GH < <(e2e_geometry "$WIN")
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
 
 # ---- after the storm, the game plays as before ----------------------------------

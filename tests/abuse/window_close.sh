@@ -72,6 +72,22 @@ in_spin() {
     e2e_fail "spin: the reels were never seen turning in 60 s of play"
 }
 
+# The game stopped for two seconds in play (a suspended process, a machine
+# that stalled), then let go on: the ticks go on from where they were, and
+# the close comes after.
+after_a_stall() {
+    in_play
+    kill -STOP "$E2E_GAME_PID"
+    sleep 2
+    kill -CONT "$E2E_GAME_PID"
+    sleep 0.3
+    abuse_shot stall-a
+    sleep 0.3
+    abuse_shot stall-b
+    [ "$(compare -metric AE "$E2E_DIR/stall-a.png" "$E2E_DIR/stall-b.png" null: 2>&1)" != "0" ] ||
+        e2e_fail "$1: the playfield stands still after the stall"
+}
+
 # The close comes while keys pour in (a short storm from x_poke, left to end
 # by itself so that it lets go of every key it holds). Closing while the
 # loop is woken by event after event once ended the game with an X error
@@ -101,6 +117,7 @@ CASES=(
     "play|in_play|close_window|"
     "charging|charging|close_window|"
     "spin|in_spin|close_window|"
+    "after_a_stall|after_a_stall|close_window|"
     "game_over_box|at_game_over|close_window|"
     "game_over_box_sigterm|at_game_over|terminate|"
     "key_storm_1|in_storm|close_window|"

@@ -10,6 +10,11 @@
 //       to auto-repeat, the keyboard focus thrown between the game's windows
 //       and away from them, and now and then a click or a wheel turn on one
 //       of them. Everything pressed is released at the end.
+//   x_poke desktop SECONDS SEED
+//       what a desktop can do to the game's windows, several times a second:
+//       move them (off the screen too), resize them (though the game asks
+//       for a fixed size), hide and show them again, raise and lower them.
+//       At the end every window is shown again where it was, at its size.
 //
 // Exit status 0 when done, 2 for bad arguments, 1 when the display or the
 // window is not there.
@@ -310,6 +315,105 @@ private:
     long clicks_ = 0;
 };
 
+// ---- the desktop ---------------------------------------------------------------
+
+// The game's windows, found by their class, as a window manager sees them.
+std::vector<Window> windowsOfClass(Display* display, const std::string& className) {
+    std::vector<Window> found;
+    Window root = DefaultRootWindow(display);
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XClassHint hint{};
+        if (XGetClassHint(display, children[i], &hint) == 0) continue;
+        if (hint.res_name != nullptr && className == hint.res_name) found.push_back(children[i]);
+        if (hint.res_name != nullptr) XFree(hint.res_name);
+        if (hint.res_class != nullptr) XFree(hint.res_class);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+int desktop(int argc, char** argv) {
+    unsigned long seconds = 0;
+    unsigned long seed = 0;
+    if (argc != 4 || !parseNumber(argv[2], seconds) || !parseNumber(argv[3], seed) || seconds == 0) {
+        std::fprintf(stderr, "usage: x_poke desktop SECONDS SEED\n");
+        return 2;
+    }
+    Display* display = openDisplay();
+    std::mt19937 random(static_cast<unsigned>(seed));
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    struct Place {
+        int x, y;
+        unsigned width, height;
+    };
+    std::map<Window, Place> first;                  // where each window was when first seen
+    std::map<Window, Clock::time_point> hidden;     // when to show it again
+    long moves = 0, resizes = 0, hides = 0, stackings = 0;
+
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        const Clock::time_point now = Clock::now();
+        for (auto it = hidden.begin(); it != hidden.end();) {
+            if (it->second <= now) {
+                XMapWindow(display, it->first);
+                it = hidden.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const std::vector<Window> windows = windowsOfClass(display, "zorukaminan");
+        if (!windows.empty()) {
+            const Window window = windows[static_cast<std::size_t>(pick(0, static_cast<int>(windows.size()) - 1))];
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, window, &attributes) != 0) {
+                first.try_emplace(window, Place{attributes.x, attributes.y, static_cast<unsigned>(attributes.width),
+                                                static_cast<unsigned>(attributes.height)});
+                const int roll = pick(0, 99);
+                if (roll < 30) {
+                    XMoveWindow(display, window, pick(-300, 800), pick(-300, 600));
+                    ++moves;
+                } else if (roll < 55) {
+                    XResizeWindow(display, window, static_cast<unsigned>(pick(1, 900)),
+                                  static_cast<unsigned>(pick(1, 700)));
+                    ++resizes;
+                } else if (roll < 75) {
+                    if (hidden.count(window) == 0) {
+                        XUnmapWindow(display, window);
+                        hidden[window] = now + std::chrono::milliseconds(pick(30, 600));
+                        ++hides;
+                    }
+                } else {
+                    if (roll < 88) {
+                        XRaiseWindow(display, window);
+                    } else {
+                        XLowerWindow(display, window);
+                    }
+                    ++stackings;
+                }
+            }
+        }
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pick(20, 200)));
+    }
+    // Everything back as it was, for whatever looks at the game next.
+    for (const auto& [window, until] : hidden) XMapWindow(display, window);
+    for (const auto& [window, place] : first) {
+        XMoveResizeWindow(display, window, place.x, place.y, place.width, place.height);
+    }
+    XSync(display, False);
+    std::printf("x_poke: %ld moves, %ld resizes, %ld hides, %ld raises and lowers in %lu s; "
+                "%d X errors about windows that had gone\n",
+                moves, resizes, hides, stackings, seconds, xErrors);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int storm(int argc, char** argv) {
     unsigned long seconds = 0;
     unsigned long seed = 0;
@@ -343,8 +447,10 @@ int storm(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return storm(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "desktop") == 0) return desktop(argc, argv);
     std::fprintf(stderr,
                  "usage: x_poke close WINDOW\n"
-                 "       x_poke storm SECONDS SEED [EVENTS_A_SECOND]\n");
+                 "       x_poke storm SECONDS SEED [EVENTS_A_SECOND]\n"
+                 "       x_poke desktop SECONDS SEED\n");
     return 2;
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a command with DISPLAY set to a private Xvfb of its own, which is
+# stopped afterwards; the command's exit status is the script's.
+#
+#   tests/abuse/with_xvfb.sh COMMAND [ARGUMENTS...]
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../e2e/lib.sh
+. "$HERE/../e2e/lib.sh"
+[ $# -gt 0 ] || e2e_fail "usage: with_xvfb.sh COMMAND [ARGUMENTS...]"
+command -v Xvfb >/dev/null || e2e_fail "missing Xvfb: apt-get install xvfb"
+E2E_DIR=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$E2E_DIR"' EXIT
+trap 'exit 1' INT TERM
+e2e_start_xvfb
+"$@"

@@ -54,6 +54,9 @@ public:
 private:
     // The title panel's drawing is not recorded: only whether it shows.
     void Visible(bool shown) override { titleVisible = shown; }
+    // The panel's Move, named so that the sprites' Move above does not hide
+    // it (clang's -Woverloaded-virtual, an error in the fuzz build).
+    using BlankTitlePanel::Move;
 };
 
 // Draws come from the queue while it lasts, then from a 64-bit Mersenne

@@ -10,6 +10,7 @@ namespace {
 
 class NullPlatform final : public zk::Platform, private zk::BlankTitlePanel {
 public:
+    using zk::BlankTitlePanel::Move;
     void Move(zk::SpriteId, zk::Number, zk::Number) override {}
     void Picture(zk::SpriteId, zk::SpriteId) override {}
     void Caption(zk::LabelId, std::string_view) override {}

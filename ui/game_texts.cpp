@@ -13,6 +13,7 @@ class TextCollector final : public Platform, private BlankTitlePanel, private Ra
 public:
     std::string texts;
 
+    using BlankTitlePanel::Move;
     void Move(SpriteId, Number, Number) override {}
     void Picture(SpriteId, SpriteId) override {}
     void Caption(LabelId, std::string_view utf8) override { texts.append(utf8); }

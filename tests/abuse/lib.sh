@@ -18,18 +18,7 @@ POKE=${2:?usage: $(basename "$0") PATH/TO/zorukaminan PATH/TO/x_poke}
 # is let through (see lsan.supp).
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ABUSE_HERE/lsan.supp:print_suppressions=0"
 
-E2E_DIR=$(mktemp -d)
-abuse_finish() {
-    local status=$?
-    e2e_cleanup
-    if [ $status -eq 0 ]; then
-        rm -rf "$E2E_DIR"
-    else
-        printf 'screenshots and the game'"'"'s stderr are in %s\n' "$E2E_DIR" >&2
-    fi
-}
-trap abuse_finish EXIT
-trap 'exit 1' INT TERM
+e2e_workdir
 
 abuse_now_ms() {
     date +%s%3N

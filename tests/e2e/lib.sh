@@ -23,6 +23,25 @@ E2E_XVFB_PID=
 E2E_GAME_PID=
 E2E_DIR=
 
+# Makes the test's work folder E2E_DIR and tidies up on any exit: the game
+# and its X server always, the folder only after a pass, so that a failure
+# leaves its screenshots and the game's stderr to look at.
+e2e_workdir() {
+    E2E_DIR=$(mktemp -d)
+    trap e2e_finish EXIT
+    trap 'exit 1' INT TERM
+}
+
+e2e_finish() {
+    local status=$?
+    e2e_cleanup
+    if [ $status -eq 0 ]; then
+        rm -rf "$E2E_DIR"
+    else
+        printf 'screenshots and the game'"'"'s stderr are in %s\n' "$E2E_DIR" >&2
+    fi
+}
+
 # Ends the game, then its X server. SDL turns SIGTERM into a request to
 # close the window, so the game is given a moment to leave on its own while
 # the display is still there, and killed outright if it does not.

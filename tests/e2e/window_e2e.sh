@@ -13,18 +13,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
 e2e_need_tools
-E2E_DIR=$(mktemp -d)
-finish() {
-    local status=$?
-    e2e_cleanup
-    if [ $status -eq 0 ]; then
-        rm -rf "$E2E_DIR"
-    else
-        printf 'screenshots and the game'"'"'s stderr are in %s\n' "$E2E_DIR" >&2
-    fi
-}
-trap finish EXIT
-trap 'exit 1' INT TERM
+e2e_workdir
 
 # The colours the checks look for.
 ORANGE=255,128,0  # the title word

@@ -18,11 +18,11 @@ void Form1::ballPhase() {
         if (ballHeld[i] == 1) ballCharge[i] = ballCharge[i] + 1;
 
         if (ballMode[i] == Launching) {
-            ballX[i] = 5;
+            ballX[i] = kLaneX;
             ballVX[i] = 0;
             ballVY[i] = -2 * ballSpeed[i];
-            if (ballY[i] < 85) {  // above the lane wall: onto the bevel
-                ballY[i] = 65;
+            if (ballY[i] < kLaneTop) {  // above the lane wall: onto the bevel
+                ballY[i] = kLeftRailEntryY;
                 ballMode[i] = LeftRail;
             }
         }
@@ -30,8 +30,8 @@ void Form1::ballPhase() {
             ballVX[i] = ballSpeed[i];
             ballVY[i] = -1 * ballSpeed[i];
             dropOffTest(i);
-            if (ballY[i] < 10) {  // at the top edge; overrides a drop-off
-                ballY[i] = 0;
+            if (ballY[i] < kTopRailReach) {  // at the top edge; overrides a drop-off
+                ballY[i] = kTopRailY;
                 ballMode[i] = TopRail;
             }
         }
@@ -39,8 +39,8 @@ void Form1::ballPhase() {
             ballVX[i] = ballSpeed[i] * 6 / 5;  // 1.2 x 15 = 18, exactly
             ballVY[i] = 0;
             dropOffTest(i);
-            if (ballX[i] > 240) {  // onto the right bevel; overrides a drop-off
-                ballX[i] = 247;
+            if (ballX[i] > kTopRailEnd) {  // onto the right bevel; overrides a drop-off
+                ballX[i] = kRightRailEntryX;
                 ballMode[i] = RightRail;
             }
         }
@@ -48,15 +48,15 @@ void Form1::ballPhase() {
             ballVX[i] = ballSpeed[i];
             ballVY[i] = ballSpeed[i];
             dropOffTest(i);
-            if (ballX[i] > 300) {  // end of the rail: straight down
-                ballX[i] = 310;
+            if (ballX[i] > kRightRailEnd) {  // end of the rail: straight down
+                ballX[i] = kRightWall;
                 ballVX[i] = 0;
                 ballMode[i] = Falling;
             }
         }
         if (ballMode[i] == Falling) {
             ballVY[i] = ballSpeed[i];
-            if (ballY[i] > 310) ballMode[i] = Ready;
+            if (ballY[i] > kFloor) ballMode[i] = Ready;
         }
         if (ballMode[i] == Ready) {
             ballVX[i] = 0;
@@ -66,7 +66,7 @@ void Form1::ballPhase() {
         ballX[i] = ballX[i] + ballVX[i];
         // The right wall turns the ball back from the next tick on; it stands
         // where this step put it for now. There is no left wall.
-        if (ballX[i] > 310) ballVX[i] = -1 * std::abs(ballVX[i]);
+        if (ballX[i] > kRightWall) ballVX[i] = -1 * std::abs(ballVX[i]);
         ballY[i] = ballY[i] + ballVY[i];
         ui_.Move(ball(i), ballX[i], ballY[i]);
     }
@@ -76,7 +76,7 @@ void Form1::ballPhase() {
 // whose left edge is past 30 pixels per tick of charge, with a random drift
 // of 0, 1 or 2 pixels per tick to the right.
 void Form1::dropOffTest(int i) {
-    if (ballX[i] > 30 * ballCharge[i]) {
+    if (ballX[i] > kRailPerCharge * ballCharge[i]) {
         const double r = random_.Rnd();
         ballVX[i] = static_cast<Number>(std::floor(r * 3));
         ballMode[i] = Falling;

@@ -15,27 +15,27 @@ void Form1::Form_Load() {
 void Form1::reset() {
     random_.Randomize();
     for (int b = 0; b < kBalls; ++b) {
-        ballY[b] = 500;
+        ballY[b] = kParkedRow;
         ballVX[b] = 0;
         ballMode[b] = Ready;
-        ballX[b] = 5;
+        ballX[b] = kLaneX;
         ballVY[b] = 0;
-        ballSpeed[b] = 15;
+        ballSpeed[b] = kBallSpeed;
     }
     nextBall = 0;
-    ballsInHand = 30;
-    shownBalls = 30;
-    gateX[0] = 70;  gateY[0] = 200; gateDX[0] = 1;
-    gateX[1] = 250; gateY[1] = 125; gateDX[1] = -2;
-    gateX[2] = 152; gateY[2] = 90;  gateDX[2] = 3;
-    startX = 70;
-    startDX = 2;
+    ballsInHand = kStartingBalls;
+    shownBalls = kStartingBalls;
+    for (int i = 0; i < kGates; ++i) {
+        gateX[i] = kGateStartX[i];
+        gateY[i] = kGateRows[i];
+        gateDX[i] = kGateStartDX[i];
+    }
+    startX = kStartStartX;
+    startDX = kStartStartDX;
     bestBalls = 0;
     started = 0;
     spinning = 0;
-    reel[0] = 1;
-    reel[1] = 3;
-    reel[2] = 5;
+    reel = kStartReels;
     spinCount = 0;
     ui_.Picture(star(0), star(1));  // wings open, also undoing a lost spin
 }
@@ -49,7 +49,7 @@ void Form1::Form_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
         ui_.title().Visible(false);
         ui_.Interval(1);
     }
-    if (KeyCode != kKeyDown) return;
+    if (KeyCode != kDownArrowKey) return;
     const Number b = nextBall;
     if (ballMode[b] != Ready) return;
     // Auto-repeats of a held key end here, so the charge counts from the
@@ -62,16 +62,16 @@ void Form1::Form_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
 // Fires without looking at started, ballHeld or the count: a release always
 // launches a ready ball, with the charge of its last shot if none is fresh.
 void Form1::Form_KeyUp(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
-    if (KeyCode != kKeyDown) return;
+    if (KeyCode != kDownArrowKey) return;
     const Number b = nextBall;
     if (ballMode[b] != Ready) return;
-    ballY[b] = 240;
+    ballY[b] = kLaunchY;
     ballMode[b] = Launching;
-    ballX[b] = 5;
+    ballX[b] = kLaneX;
     ballHeld[b] = 0;
     ballsInHand = ballsInHand - 1;
     nextBall = nextBall + 1;
-    if (nextBall > 4) nextBall = 0;
+    if (nextBall >= kBalls) nextBall = 0;
 }
 
 void Form1::Timer1_Timer() {

@@ -12,6 +12,7 @@
 // the real one (ending the game when it reaches 0).
 #pragma once
 
+#include "game/constants.h"
 #include "ui/platform.h"
 
 #include <array>
@@ -27,13 +28,6 @@ inline constexpr Number TopRail = 2;    // running along the top edge
 inline constexpr Number RightRail = 3;  // descending the top-right bevel
 inline constexpr Number Falling = 4;    // dropping through the playfield
 inline constexpr Number Ready = 5;      // out of play, waiting to be fired
-
-inline constexpr int kBalls = 5;
-inline constexpr int kGates = 3;
-inline constexpr int kReels = 3;
-
-// The Down arrow's virtual key code: charges on press, fires on release.
-inline constexpr std::int16_t kKeyDown = 40;
 
 // The whole game state: one record of Numbers, in its declared order. Every
 // member is 0 when the process starts; Form_Load gives all but ballCharge and
@@ -91,6 +85,7 @@ private:
     void startPocketPhase();
     void reelPhase();
     void counterPhase();
+    void parkCaughtBall(int j);
 
     Platform& ui_;
     RandomSource& random_;

@@ -10,26 +10,36 @@
 namespace zk {
 
 namespace {
-constexpr Number kStartRow = 230;  // the START pocket's fixed row
-constexpr Number kSpinSteps = 200; // a spin stops at the step past this: 67 ticks
+
+// One tick of a pocket's sweep: it moves, then turns only once it has
+// passed a bound, so it overshoots by up to its speed. Both turn tests look
+// at the same position, and at most one can hold.
+void sweep(Number& x, Number& dx, Number speed) {
+    x = x + dx;
+    if (x < kSweepLeft) dx = speed;
+    if (x > kSweepRight) dx = -speed;
+}
+
 }  // namespace
 
-// Each pocket turns only after it has passed a bound, so it overshoots by
-// up to its speed; both turn tests look at the same position, and at most
-// one can hold.
+// Out of play: Ready with both steps 0, parked below the client area with
+// its left edge unchanged. Its sprite moves there in the next ball phase.
+void Form1::parkCaughtBall(int j) {
+    ballVX[j] = 0;
+    ballVY[j] = 0;
+    ballMode[j] = Ready;
+    ballY[j] = kParkedRow;
+}
+
 void Form1::inPocketPhase() {
     for (int i = 0; i < kGates; ++i) {
-        gateX[i] = gateX[i] + gateDX[i];
-        if (gateX[i] < 70) gateDX[i] = i + 1;
-        if (gateX[i] > 250) gateDX[i] = -(i + 1);
+        sweep(gateX[i], gateDX[i], i + 1);
         ui_.Move(gate(i), gateX[i], gateY[i]);
         for (int j = 0; j < kBalls; ++j) {
-            if (std::abs(ballY[j] - gateY[i]) < 12 && std::abs(ballX[j] - (gateX[i] + 7)) < 10) {
-                ballsInHand = ballsInHand + 2;
-                ballVX[j] = 0;
-                ballVY[j] = 0;
-                ballMode[j] = Ready;
-                ballY[j] = 500;
+            if (std::abs(ballY[j] - gateY[i]) < kGateReachY &&
+                std::abs(ballX[j] - (gateX[i] + kGateMouth)) < kGateReachX) {
+                ballsInHand = ballsInHand + kInPocketPays;
+                parkCaughtBall(j);
             }
         }
     }
@@ -38,17 +48,12 @@ void Form1::inPocketPhase() {
 // The START pocket catches only while the reels stand still, so of several
 // balls in its mouth at once only the lowest-numbered one starts a spin.
 void Form1::startPocketPhase() {
-    startX = startX + startDX;
-    if (startX < 70) startDX = std::abs(startDX);
-    if (startX > 250) startDX = -std::abs(startDX);
+    sweep(startX, startDX, std::abs(startDX));
     ui_.Move(star(0), startX, kStartRow);
     for (int j = 0; j < kBalls; ++j) {
-        if (std::abs(ballX[j] - (startX + 8)) < 15 && std::abs(ballY[j] - kStartRow) < 12 &&
-            spinning == 0) {
-            ballVX[j] = 0;
-            ballVY[j] = 0;
-            ballMode[j] = Ready;
-            ballY[j] = 500;
+        if (std::abs(ballX[j] - (startX + kStartMouth)) < kStartReachX &&
+            std::abs(ballY[j] - kStartRow) < kStartReachY && spinning == 0) {
+            parkCaughtBall(j);
             spinning = 1;
         }
     }
@@ -63,16 +68,16 @@ void Form1::reelPhase() {
         if (spinning != 1) continue;
         ui_.Picture(star(0), star(2));  // wings closed
         const double r = random_.Rnd();
-        if (r < 0.5) reel[j] = reel[j] + 2;  // Int(r x 2) = 0
-        if (reel[j] > 9) reel[j] = reel[j] - 10;
+        if (r < 0.5) reel[j] = reel[j] + kReelStep;  // Int(r x 2) = 0
+        if (reel[j] >= kReelWrap) reel[j] = reel[j] - kReelWrap;
         spinCount = spinCount + 1;
         if (spinCount > kSpinSteps) {
             spinning = 0;
             spinCount = 0;
             ui_.Picture(star(0), star(1));  // wings open
             if (reel[0] == reel[1] && reel[1] == reel[2]) {
-                ballsInHand = ballsInHand + 20;
-                if (reel[0] == 7) ballsInHand = ballsInHand + 30;
+                ballsInHand = ballsInHand + kThreeOfAKindPays;
+                if (reel[0] == kLuckyDigit) ballsInHand = ballsInHand + kSevensPayMore;
             }
         }
     }

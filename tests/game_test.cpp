@@ -50,11 +50,11 @@ class Game : public ::testing::Test {
 protected:
     void SetUp() override { game.Form_Load(); }
 
-    std::int16_t keyDown(std::int16_t code = kKeyDown, std::int16_t shift = 0) {
+    std::int16_t keyDown(std::int16_t code = kDownArrowKey, std::int16_t shift = 0) {
         game.Form_KeyDown(code, shift);
         return code;
     }
-    std::int16_t keyUp(std::int16_t code = kKeyDown, std::int16_t shift = 0) {
+    std::int16_t keyUp(std::int16_t code = kDownArrowKey, std::int16_t shift = 0) {
         game.Form_KeyUp(code, shift);
         return code;
     }
@@ -118,7 +118,7 @@ TEST_F(Game, FirstKeyOnlyStartsTheGameAndIsConsumed) {
 TEST_F(Game, KeysInPlayAreNotConsumed) {
     start();
     EXPECT_EQ(keyDown(32), 32);
-    EXPECT_EQ(keyDown(), kKeyDown);
+    EXPECT_EQ(keyDown(), kDownArrowKey);
     EXPECT_EQ(game.ballHeld[0], 1);
 }
 
@@ -194,7 +194,7 @@ TEST_P(KeyUpLaunches, WheneverTheNextBallIsReady) {
     game.ballX[2] = 137;  // where a pocket caught it
     game.ballY[2] = 500;
 
-    EXPECT_EQ(keyUp(), kKeyDown) << "the release is never consumed";
+    EXPECT_EQ(keyUp(), kDownArrowKey) << "the release is never consumed";
     EXPECT_EQ(game.ballMode[2], Launching);
     EXPECT_EQ(game.ballX[2], 5);
     EXPECT_EQ(game.ballY[2], 240);
@@ -231,12 +231,12 @@ TEST_F(Game, ShiftCtrlAltChangeNothing) {
     for (std::int16_t shift : {std::int16_t{1}, std::int16_t{2}, std::int16_t{4}, std::int16_t{7}}) {
         SCOPED_TRACE(shift);
         game.Form_Load();
-        EXPECT_EQ(keyDown(kKeyDown, shift), 0);  // starts the game only
+        EXPECT_EQ(keyDown(kDownArrowKey, shift), 0);  // starts the game only
         EXPECT_EQ(game.ballHeld[0], 0);
-        keyDown(kKeyDown, shift);
+        keyDown(kDownArrowKey, shift);
         EXPECT_EQ(game.ballHeld[0], 1);
         tick(2);
-        keyUp(kKeyDown, shift);
+        keyUp(kDownArrowKey, shift);
         EXPECT_EQ(game.ballMode[0], Launching);
         EXPECT_EQ(game.ballCharge[0], 2);
     }

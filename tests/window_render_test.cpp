@@ -313,8 +313,8 @@ TEST_F(WindowRender, Label2ShowsTheCounterClippedToItsBox) {
 
 TEST_F(WindowRender, FiredBallIsDrawnWhereTheGameMovedIt) {
     startGame();
-    press(zk::kKeyDown);
-    release(zk::kKeyDown);
+    press(zk::kDownArrowKey);
+    release(zk::kDownArrowKey);
     game_->Timer1_Timer();
     // One tick up the launch lane from its foot at (5, 240).
     ASSERT_EQ(game_->ballX[0], 5);

@@ -1,6 +1,7 @@
 #include "tools/sim.h"
 
 #include "game/form1.h"
+#include "game/state_members.h"
 #include "tools/recording_platform.h"
 
 #include <charconv>
@@ -8,13 +9,16 @@
 #include <istream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace zk::sim {
 
-const std::string_view kHelp = R"(usage: zorukaminan-sim < SCRIPT > TRACE
+namespace {
+
+constexpr std::string_view kHelpText = R"(usage: zorukaminan-sim < SCRIPT > TRACE
 
 Plays ゾルカミナン without a window. The game is loaded as when its window
 opens (title panel showing, timer stopped), then the script on standard input
@@ -39,9 +43,7 @@ object on one line with the keys, in this order:
   event            "keydown", "keyup" or "tick"
   n                ticks delivered so far
   draws            the random numbers drawn during this event
-  ballX ballY ballVX ballMode ballVY ballSpeed nextBall ballCharge ballHeld
-  gateX gateY gateDX ballsInHand shownBalls startX startDX spinning reel
-  spinCount bestBalls started
+@MEMBERS@
                    the game state (per-ball, per-pocket and reel members as
                    arrays)
   ballSprites      [left, top] last given to ball(0)..ball(4)
@@ -64,7 +66,6 @@ message naming its line on standard error and exit status 2; nothing is run
 past it.
 )";
 
-namespace {
 
 class TraceWriter {
 public:
@@ -84,10 +85,9 @@ public:
         char buf[400];  // the fixed form of the smallest double is long
         line_.append(buf, std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed).ptr);
     }
-    template <std::size_t N>
-    void numbers(const std::array<Number, N>& values) {
+    void numbers(std::span<const Number> values) {
         line_ += '[';
-        for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
             if (i) line_ += ',';
             number(values[i]);
         }
@@ -177,28 +177,14 @@ void Session::trace(std::string_view event) {
         w.fraction(random_.draws()[i]);
     }
     line += ']';
-    const Form1& g = game_;
-    w.key("ballX"); w.numbers(g.ballX);
-    w.key("ballY"); w.numbers(g.ballY);
-    w.key("ballVX"); w.numbers(g.ballVX);
-    w.key("ballMode"); w.numbers(g.ballMode);
-    w.key("ballVY"); w.numbers(g.ballVY);
-    w.key("ballSpeed"); w.numbers(g.ballSpeed);
-    w.key("nextBall"); w.number(g.nextBall);
-    w.key("ballCharge"); w.numbers(g.ballCharge);
-    w.key("ballHeld"); w.numbers(g.ballHeld);
-    w.key("gateX"); w.numbers(g.gateX);
-    w.key("gateY"); w.numbers(g.gateY);
-    w.key("gateDX"); w.numbers(g.gateDX);
-    w.key("ballsInHand"); w.number(g.ballsInHand);
-    w.key("shownBalls"); w.number(g.shownBalls);
-    w.key("startX"); w.number(g.startX);
-    w.key("startDX"); w.number(g.startDX);
-    w.key("spinning"); w.number(g.spinning);
-    w.key("reel"); w.numbers(g.reel);
-    w.key("spinCount"); w.number(g.spinCount);
-    w.key("bestBalls"); w.number(g.bestBalls);
-    w.key("started"); w.number(g.started);
+    for (const StateMember& m : kStateMembers) {
+        w.key(m.name);
+        if (m.isArray()) {
+            w.numbers(m.values(game_));
+        } else {
+            w.number(m.values(game_)[0]);
+        }
+    }
     auto sprite = [&](SpriteId id) { return ui_.sprites[static_cast<int>(id)]; };
     w.key("ballSprites");
     line += '[';
@@ -272,7 +258,7 @@ std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::int16_t keyCode(const std::vector<std::string_view>& args) {
     if (args.size() > 2) throw BadLine{"too many arguments to " + std::string(args[0])};
-    if (args.size() == 1) return kKeyDown;
+    if (args.size() == 1) return kDownArrowKey;
     auto code = parseWhole<long long>(args[1]);
     if (!code) throw BadLine{"key code " + quoted(args[1]) + " is not a whole number"};
     if (*code < std::numeric_limits<std::int16_t>::min() || *code > std::numeric_limits<std::int16_t>::max()) {
@@ -326,6 +312,25 @@ void runLine(Session& session, const std::vector<std::string_view>& args) {
 }
 
 }  // namespace
+
+std::string help() {
+    // The member names, wrapped as the rest of the text is.
+    constexpr std::size_t kWidth = 78;
+    std::string members;
+    std::size_t lineStart = 0;
+    for (const StateMember& m : kStateMembers) {
+        if (members.size() - lineStart + 1 + m.name.size() > kWidth) {
+            members += '\n';
+            lineStart = members.size();
+        }
+        members += members.size() == lineStart ? "  " : " ";
+        members += m.name;
+    }
+    std::string text(kHelpText);
+    constexpr std::string_view kSlot = "@MEMBERS@";
+    text.replace(text.find(kSlot), kSlot.size(), members);
+    return text;
+}
 
 int run(std::istream& in, std::ostream& out, std::ostream& err) {
     Session session;

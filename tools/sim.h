@@ -5,14 +5,14 @@
 #pragma once
 
 #include <iosfwd>
-#include <string_view>
+#include <string>
 
 namespace zk::sim {
 
 inline constexpr int kBadInput = 2;
 
 // What `zorukaminan-sim --help` prints: the script language and the trace.
-extern const std::string_view kHelp;
+std::string help();
 
 // Runs the script read from `in`, writing the trace to `out` and any refusal
 // to `err` ("line N: ..."). Returns 0, or kBadInput at the first bad line,

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << zk::sim::kHelp;
+        std::cout << zk::sim::help();
         return 0;
     }
     if (argc > 1) {

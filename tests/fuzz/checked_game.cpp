@@ -1,15 +1,20 @@
 #include "tests/fuzz/checked_game.h"
 
+#include "game/state_members.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 namespace zk::robust {
 
 namespace {
 
+// The checks keep their own copy of the numbers they expect rather than
+// reading the game's, so a changed number in the game breaks a rule here.
 constexpr Number kParked = 500;  // the row of a ball that a pocket took
-constexpr std::array<Number, kGates> kGateRows{200, 125, 90};
+constexpr std::array<Number, kGates> kRows{200, 125, 90};
 
 int ballIndex(SpriteId sprite) {
     const int i = static_cast<int>(sprite) - static_cast<int>(SpriteId::ball0);
@@ -18,57 +23,30 @@ int ballIndex(SpriteId sprite) {
 
 std::string num(Number n) { return std::to_string(n); }
 
-template <std::size_t N>
-std::string nums(const std::array<Number, N>& values) {
+std::string nums(std::span<const Number> values) {
     std::string s = "[";
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) s += ',';
         s += num(values[i]);
     }
-    s += ']';
-    return s;
+    return s + ']';
 }
 
-// Calls f(name, member pointer) for every member of the game state.
-template <typename F>
-void forEachMember(F&& f) {
-    f("ballX", &GameState::ballX);
-    f("ballY", &GameState::ballY);
-    f("ballVX", &GameState::ballVX);
-    f("ballMode", &GameState::ballMode);
-    f("ballVY", &GameState::ballVY);
-    f("ballSpeed", &GameState::ballSpeed);
-    f("nextBall", &GameState::nextBall);
-    f("ballCharge", &GameState::ballCharge);
-    f("ballHeld", &GameState::ballHeld);
-    f("gateX", &GameState::gateX);
-    f("gateY", &GameState::gateY);
-    f("gateDX", &GameState::gateDX);
-    f("ballsInHand", &GameState::ballsInHand);
-    f("shownBalls", &GameState::shownBalls);
-    f("startX", &GameState::startX);
-    f("startDX", &GameState::startDX);
-    f("spinning", &GameState::spinning);
-    f("reel", &GameState::reel);
-    f("spinCount", &GameState::spinCount);
-    f("bestBalls", &GameState::bestBalls);
-    f("started", &GameState::started);
+std::string show(std::span<const Number> values, bool isArray) {
+    return isArray ? nums(values) : num(values[0]);
 }
-
-std::string show(Number n) { return num(n); }
-template <std::size_t N>
-std::string show(const std::array<Number, N>& a) { return nums(a); }
 
 // The first member in which the two states differ, described; empty if
 // they are equal.
 std::string difference(const GameState& want, const GameState& got) {
-    std::string out;
-    forEachMember([&](std::string_view name, auto member) {
-        if (out.empty() && want.*member != got.*member) {
-            out = std::string(name) + " is " + show(got.*member) + ", not " + show(want.*member);
+    for (const StateMember& m : kStateMembers) {
+        const auto w = m.values(want);
+        const auto g = m.values(got);
+        if (!std::equal(w.begin(), w.end(), g.begin(), g.end())) {
+            return std::string(m.name) + " is " + show(g, m.isArray()) + ", not " + show(w, m.isArray());
         }
-    });
-    return out;
+    }
+    return {};
 }
 
 bool isBit(Number n) { return n == 0 || n == 1; }
@@ -198,7 +176,7 @@ void CheckedGame::checkAlways(const GameState& s) {
         if (s.ballMode[b] < Launching || s.ballMode[b] > Ready) fail("ballMode is " + nums(s.ballMode));
     }
     for (int i = 0; i < kGates; ++i) {
-        if (s.gateY[i] != kGateRows[i]) fail("gateY is " + nums(s.gateY));
+        if (s.gateY[i] != kRows[i]) fail("gateY is " + nums(s.gateY));
         if (std::abs(s.gateDX[i]) != i + 1) fail("gateDX is " + nums(s.gateDX));
     }
     if (std::abs(s.startDX) != 2) fail("startDX is " + num(s.startDX));
@@ -229,7 +207,7 @@ void CheckedGame::checkKeyDown(const GameState& before, std::int16_t code, std::
     const Number b = before.nextBall;
     const GameState& got = game_;
     if (got.ballHeld[b] != before.ballHeld[b]) {
-        if (code != kKeyDown || before.started == 0 || before.ballHeld[b] != 0 || got.ballHeld[b] != 1) {
+        if (code != kDownArrowKey || before.started == 0 || before.ballHeld[b] != 0 || got.ballHeld[b] != 1) {
             fail("ballHeld of ball " + num(b) + " went " + num(before.ballHeld[b]) + " -> " + num(got.ballHeld[b]));
         }
         want.ballHeld[b] = 1;
@@ -245,7 +223,7 @@ void CheckedGame::checkKeyUp(const GameState& before, std::int16_t code, std::in
     const GameState& got = game_;
     GameState want = before;
     if (before.ballMode[b] == Ready && got.ballMode[b] == Launching) {
-        if (code != kKeyDown) fail("key " + num(code) + " launched ball " + num(b));
+        if (code != kDownArrowKey) fail("key " + num(code) + " launched ball " + num(b));
         ++counts_.launches;
         --expectedBalls_;
         want.ballX[b] = 5;

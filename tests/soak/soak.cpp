@@ -115,7 +115,7 @@ int soak(const Options& o) {
     auto otherKey = [&] {
         std::int16_t k;
         do k = static_cast<std::int16_t>(between(-32768, 32767));
-        while (k == zk::kKeyDown);
+        while (k == zk::kDownArrowKey);
         return k;
     };
 
@@ -147,9 +147,9 @@ int soak(const Options& o) {
             // The title panel: a held key's next repeat, or a fresh key,
             // starts the game. A fresh Down arrow comes up again shortly.
             if (holding) {
-                game.keyDown(zk::kKeyDown);
+                game.keyDown(zk::kDownArrowKey);
             } else if (chance(0.7)) {
-                game.keyDown(zk::kKeyDown);
+                game.keyDown(zk::kDownArrowKey);
                 holding = true;
                 heldFor = 0;
                 left = between(0, 3);
@@ -165,17 +165,17 @@ int soak(const Options& o) {
             --left;
         } else if (holding) {
             const Number had = game.state().ballsInHand;
-            game.keyUp(zk::kKeyDown);
+            game.keyUp(zk::kDownArrowKey);
             if (game.state().ballsInHand < had) ++tally.launches;
             holding = false;
             left = between(0, 20);
         } else {
-            game.keyDown(zk::kKeyDown);
+            game.keyDown(zk::kDownArrowKey);
             holding = true;
             heldFor = 0;
             left = holdLength();
         }
-        if (holding && ++heldFor > kRepeatDelay && heldFor % 2 == 0) game.keyDown(zk::kKeyDown);
+        if (holding && ++heldFor > kRepeatDelay && heldFor % 2 == 0) game.keyDown(zk::kDownArrowKey);
         if (chance(0.01)) {
             const std::int16_t k = otherKey();
             game.keyDown(k);

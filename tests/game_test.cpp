@@ -1,6 +1,7 @@
 // Form1 driven directly, where a trace would be clumsy: the order of the key
 // handlers' tests, the exact bounds of the pockets' capture windows and their
 // turning points, the counter phase around game over, and the reels.
+#include "game/clock_random.h"
 #include "game/form1.h"
 #include "tools/recording_platform.h"
 
@@ -10,7 +11,9 @@
 
 #include <cstdint>
 #include <ostream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zk {
@@ -698,6 +701,53 @@ TEST_F(Game, ResetAtGameOverKeepsChargeAndHeldKey) {
     EXPECT_EQ(game.ballMode[0], Launching);
 }
 
+// Balls still in the air when the game ends all come down: the reset parks
+// each one whatever its flight, drift and steps included, so nothing of the
+// old game moves on in the next.
+TEST_F(Game, ResetAtGameOverParksEveryBallInFlight) {
+    start();
+    tick();
+    const Number modes[kBalls] = {Launching, LeftRail, TopRail, RightRail, Falling};
+    for (int b = 0; b < kBalls; ++b) {
+        game.ballMode[b] = modes[b];
+        game.ballX[b] = 100 + 20 * b;
+        game.ballY[b] = 40;
+        game.ballVX[b] = b == 4 ? 2 : 15;  // ball 4 drifts right as it falls
+        game.ballVY[b] = b == 4 ? 15 : -15;
+    }
+    game.nextBall = 3;
+    game.ballsInHand = 0;
+    game.shownBalls = 1;
+    tick();
+    ASSERT_EQ(platform.boxes, 1);
+    for (int b = 0; b < kBalls; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(game.ballMode[b], Ready);
+        EXPECT_EQ(game.ballX[b], 5);
+        EXPECT_EQ(game.ballY[b], 500);
+        EXPECT_EQ(game.ballVX[b], 0);
+        EXPECT_EQ(game.ballVY[b], 0);
+        EXPECT_EQ(game.ballSpeed[b], 15);
+    }
+    EXPECT_EQ(game.nextBall, 0);
+    // The next game's first tick finds them all parked out of sight.
+    start();
+    tick();
+    for (int b = 0; b < kBalls; ++b) EXPECT_EQ(sprite(ball(b)), (Point{5, 500})) << b;
+}
+
+// Every reset draws a fresh seed, so no two games replay the same numbers.
+TEST_F(Game, EveryResetReseedsTheRandomSource) {
+    EXPECT_EQ(random.reseeds(), 1) << "the load event's reset";
+    start();
+    tick();
+    game.ballsInHand = 0;
+    game.shownBalls = 1;
+    tick();
+    ASSERT_EQ(platform.boxes, 1);
+    EXPECT_EQ(random.reseeds(), 2) << "the reset at game over";
+}
+
 // ---------------------------------------------------------------------------
 // Reels
 
@@ -790,6 +840,56 @@ TEST_F(Game, Label1IsWrittenEveryTickFromTheDigits) {
     tick();
     EXPECT_EQ(ui().label1, "917");
     EXPECT_TRUE(random.draws().empty());
+}
+
+// ---------------------------------------------------------------------------
+// The random source of real play
+
+// A draw is the top 53 bits of the generator's 64 as a fraction: 0 and
+// 1 - 2^-53 are the ends, and the top bit alone is exactly one half.
+TEST(ClockRandom, DrawIsTheTop53BitsAsAFraction) {
+    const struct {
+        std::uint64_t bits;
+        double r;
+    } cases[] = {
+        {0, 0.0},
+        {(std::uint64_t{1} << 11) - 1, 0.0},  // the low 11 bits do not count
+        {std::uint64_t{1} << 11, 0x1.0p-53},
+        {std::uint64_t{1} << 63, 0.5},
+        {~std::uint64_t{0}, 1.0 - 0x1.0p-53},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClockRandom::unitInterval(c.bits), c.r) << c.bits;
+}
+
+TEST(ClockRandom, DrawsSpreadOverTheWholeUnitInterval) {
+    ClockRandom random;
+    bool lowerHalf = false;
+    bool upperHalf = false;
+    for (int i = 0; i < 1000; ++i) {
+        const double r = random.Rnd();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+        (r < 0.5 ? lowerHalf : upperHalf) = true;
+    }
+    EXPECT_TRUE(lowerHalf);
+    EXPECT_TRUE(upperHalf);
+}
+
+// Two launches of the game, or two games in one, never replay each other's
+// numbers.
+TEST(ClockRandom, EachSeedingGivesANewSequence) {
+    const auto draws = [](ClockRandom& random) {
+        std::vector<double> out(8);
+        for (double& r : out) r = random.Rnd();
+        return out;
+    };
+    ClockRandom first;
+    const std::vector<double> firstDraws = draws(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ClockRandom second;
+    EXPECT_NE(draws(second), firstDraws);
+    first.Randomize();
+    EXPECT_NE(draws(first), firstDraws);
 }
 
 }  // namespace

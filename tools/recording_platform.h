@@ -67,7 +67,7 @@ public:
     static constexpr std::uint64_t kDefaultSeed = 20261213;
 
     explicit ScriptedRandom(std::uint64_t seed = kDefaultSeed) : engine_(seed) {}
-    void Randomize() override {}
+    void Randomize() override { ++reseeds_; }
     double Rnd() override;
 
     void push(double r) { queue_.push_back(r); }
@@ -75,11 +75,14 @@ public:
     // The numbers drawn since the last call of clearDraws().
     const std::vector<double>& draws() const { return draws_; }
     void clearDraws() { draws_.clear(); }
+    // How many times the game asked for a reseed.
+    int reseeds() const { return reseeds_; }
 
 private:
     std::deque<double> queue_;
     std::mt19937_64 engine_;
     std::vector<double> draws_;
+    int reseeds_ = 0;
 };
 
 }  // namespace zk

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -180,6 +182,56 @@ TEST_F(WindowRender, TitlePanelCoversTheWholePlayfieldAfterLoad) {
     EXPECT_GT(count(titleWord, kTitleShadow), 50) << "its dark shadow";
     const Rect launchKey{99, textRows[1].first, 200, textRows[1].second - textRows[1].first + 1};
     EXPECT_GT(count(launchKey, kWhite), 50) << "the launch-key line in white";
+}
+
+// The ink box of pixels of exactly one colour in the rows [top, bottom);
+// an empty box has right < left.
+Rect inkBox(const SDL_Surface& surface, int top, int bottom,
+            const std::function<bool(int x, int y)>& isInk) {
+    int left = surface.w, right = -1, first = bottom, last = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < surface.w; ++x) {
+            if (!isInk(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            first = std::min(first, y);
+            last = std::max(last, y);
+        }
+    }
+    return {left, first, right - left + 1, last - first + 1};
+}
+
+// The title word sits exactly where its cursor puts it, at its size, with
+// its shadow exactly 3 pixels right and down. Only fully inked pixels count:
+// they show the pure colours, whatever the smoothing does at the edges.
+TEST_F(WindowRender, TitleWordAndShadowStandExactlyAtTheirCursors) {
+    game_->Form_Load();
+    frame();
+    // The word alone, in the face the panel uses: 40 pt, bold and italic.
+    const zk::ui::SurfacePtr word(
+        TTF_RenderUTF8_Blended(&font_->at(40, true, true), "ゾルカミナン", {255, 255, 255, 255}));
+    ASSERT_TRUE(word) << TTF_GetError();
+    ASSERT_EQ(SDL_LockSurface(word.get()), 0);
+    const Rect glyphs = inkBox(*word, 0, word->h, [&](int x, int y) {
+        const auto* row = static_cast<const Uint8*>(word->pixels) + y * word->pitch;
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], word->format, &r, &g, &b, &a);
+        return a == 255;
+    });
+    SDL_UnlockSurface(word.get());
+    ASSERT_GT(glyphs.w, 0);
+
+    // The panel's corner is at (-1, -1): panel pixel (x, y) is client pixel
+    // (x - 1, y - 1). The title's cursor is (5, 30), the shadow's (8, 33).
+    constexpr int kBand = 150;  // the title's rows, above the launch-key line
+    const Rect title = inkBox(*screen_, 0, kBand, [&](int x, int y) { return pixel(x, y) == kTitleOrange; });
+    EXPECT_EQ(title.x, 5 - 1 + glyphs.x) << "left ink edge";
+    EXPECT_EQ(title.y, 30 - 1 + glyphs.y) << "top ink edge";
+    EXPECT_EQ(title.w, glyphs.w) << "ink width: the size of the face";
+    EXPECT_EQ(title.h, glyphs.h) << "ink height";
+    const Rect shadow = inkBox(*screen_, 0, kBand, [&](int x, int y) { return pixel(x, y) == kTitleShadow; });
+    EXPECT_EQ(shadow.x + shadow.w, title.x + title.w + 3) << "the shadow's right edge";
+    EXPECT_EQ(shadow.y + shadow.h, title.y + title.h + 3) << "the shadow's bottom edge";
 }
 
 TEST_F(WindowRender, TitlePanelHidesWhateverLiesUnderIt) {

@@ -28,10 +28,10 @@ TEST(WindowFont, OneOfTheGameFamiliesWritesEveryTextOfTheGame) {
 }
 
 // The texts the font is checked against are the ones the game really writes.
-TEST(WindowFont, TheCheckedTextsIncludeTheTitleAndTheLabels) {
+TEST(WindowFont, TheCheckedTextsIncludeTheTitleTheLabelsAndTheGameOverBox) {
     const std::string texts = zk::ui::everyTextTheGameShows();
     for (const char* part : {"ゾルカミナン", "｢↓｣･･･SHOT", "push any key to start", "持ち球", "135",
-                             "-0123456789"}) {
+                             "-0123456789", "SCORE", "GAME OVER", "OK"}) {
         EXPECT_NE(texts.find(part), std::string::npos) << part;
     }
 }

@@ -7,8 +7,9 @@ namespace zk::ui {
 namespace {
 
 // A window that only keeps the texts the game writes on it. Running the
-// game's own load event and one tick on it gives the title lines, credit line
-// included, and the label texts exactly as the player will see them.
+// game's own load event, a tick and a game over on it gives the title lines,
+// credit line included, the label texts and the game-over box exactly as the
+// player will see them.
 class TextCollector final : public Platform, private BlankTitlePanel, private RandomSource {
 public:
     std::string texts;
@@ -19,7 +20,10 @@ public:
     void Caption(LabelId, std::string_view utf8) override { texts.append(utf8); }
     TitlePanel& title() override { return *this; }
     void Interval(Number) override {}
-    void MsgBox(std::string_view, std::string_view) override {}
+    void MsgBox(std::string_view prompt, std::string_view title) override {
+        texts.append(prompt);
+        texts.append(title);
+    }
     RandomSource& random() { return *this; }
 
 private:
@@ -40,7 +44,13 @@ std::string everyTextTheGameShows() {
     std::int16_t anyKey = 32;
     game.Form_KeyDown(anyKey, 0);
     game.Timer1_Timer();
-    // The numbers in the labels can take any digit, and the count a minus.
+    // The last ball shown going: the game-over box.
+    game.ballsInHand = 0;
+    game.shownBalls = 1;
+    game.Timer1_Timer();
+    collector.texts.append(kOkButtonText);
+    // The numbers in the labels and the score can take any digit, and the
+    // count a minus.
     collector.texts.append(" -0123456789");
     return collector.texts;
 }

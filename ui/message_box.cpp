@@ -1,5 +1,6 @@
 #include "ui/message_box.h"
 
+#include "ui/game_texts.h"
 #include "ui/sdl_handles.h"
 #include "ui/window_renderer.h"
 
@@ -168,7 +169,7 @@ BoxOutcome showModalMessage(SDL_Window* parent, GameFont& font, std::string_view
         renderer = createWindowRenderer(box.get());
         if (!renderer) return BoxOutcome::notShown;
         promptTexture = textTexture(renderer.get(), face, promptText);
-        okTexture = textTexture(renderer.get(), face, "OK");
+        okTexture = textTexture(renderer.get(), face, std::string(kOkButtonText));
     } catch (const Error& failure) {
         SDL_SetError("%s", failure.what());
         return BoxOutcome::notShown;

@@ -64,7 +64,10 @@ void handleX11Failures() {
     // SDL loads the same libX11 the game links, so the handlers set here are
     // the ones Xlib calls for SDL's own connections.
     XSetIOErrorHandler(lostDisplay);
-    passOn = XSetErrorHandler(onXError);
+    const XErrorHandler previous = XSetErrorHandler(onXError);
+    // Called again, it finds its own handler in place: handing errors on to
+    // that would have the handler call itself for ever.
+    if (previous != onXError) passOn = previous;
 }
 
 }  // namespace zk::ui

@@ -14,6 +14,7 @@ namespace zk::ui {
 // it finds and puts that one back in SDL_Quit, before it closes its
 // connections, so only a handler set first is there to the end. Harmless
 // when SDL drives another kind of display: Xlib then has nothing to report.
+// Calling it again changes nothing.
 void handleX11Failures();
 
 }  // namespace zk::ui

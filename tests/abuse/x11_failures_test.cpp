@@ -30,8 +30,11 @@ protected:
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return;
         // The stand-in first, then the game's handler in front of it, as the
-        // game sets its own in front of Xlib's default.
+        // game sets its own in front of Xlib's default. Twice: the second
+        // call must not put the game's handler behind itself, or an error
+        // handed on would go round in circles until the stack runs out.
         XSetErrorHandler(countHandedOn);
+        zk::ui::handleX11Failures();
         zk::ui::handleX11Failures();
     }
     static void TearDownTestSuite() {

@@ -28,17 +28,10 @@
 
 namespace {
 
-// The window's timer and box are not drawing; here they do nothing.
-class IdleHost final : public zk::ui::PlayfieldHost {
-public:
-    void setTimerInterval(zk::Number) override {}
-    void showMessageBox(std::string_view, std::string_view) override {}
-};
-
 // The renderer, the playfield and the game on it, set up once: the font
 // and the pictures take far longer to load than anything measured here.
-struct Scene {
-    Scene() {
+struct Setup {
+    Setup() {
         if (TTF_Init() != 0) fail(TTF_GetError());
         font = std::make_unique<zk::ui::GameFont>(zk::ui::everyTextTheGameShows());
         screen.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth, zk::ui::kClientHeight, 32,
@@ -46,8 +39,8 @@ struct Scene {
         if (!screen) fail(SDL_GetError());
         renderer.reset(SDL_CreateSoftwareRenderer(screen.get()));
         if (!renderer) fail(SDL_GetError());
-        playfield = std::make_unique<zk::ui::Playfield>(renderer.get(), zk::ui::picturesDir(), *font, host);
-        game = std::make_unique<zk::Form1>(*playfield, random);
+        playfield = std::make_unique<zk::ui::Playfield>(renderer.get(), zk::ui::picturesDir(), *font);
+        game = std::make_unique<zk::Form1>(window, random);
 
         // In play (the key hides the title panel), with ball 0 in the lane,
         // 1 on the left bevel, 2 on the top rail, 3 on the right bevel and
@@ -71,7 +64,7 @@ struct Scene {
         game->Timer1_Timer();
         busy = *game;
     }
-    ~Scene() {
+    ~Setup() {
         game.reset();
         playfield.reset();
         renderer.reset();
@@ -85,7 +78,7 @@ struct Scene {
         std::exit(1);
     }
 
-    IdleHost host;
+    zk::Platform window;
     zk::bench::CheapRandom random;
     std::unique_ptr<zk::ui::GameFont> font;
     zk::ui::SurfacePtr screen;
@@ -95,13 +88,13 @@ struct Scene {
     zk::GameState busy;
 };
 
-Scene& scene() {
-    static Scene s;
+Setup& setup() {
+    static Setup s;
     return s;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-    SDL_Renderer* renderer = scene().renderer.get();
+    SDL_Renderer* renderer = setup().renderer.get();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -111,11 +104,11 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayfieldFrame(benchmark::State& state) {
-    Scene& s = scene();
+    Setup& s = setup();
     static_cast<zk::GameState&>(*s.game) = s.busy;
     s.game->Timer1_Timer();
     for (auto _ : state) {
-        s.playfield->draw();
+        s.playfield->draw(s.window.frame());
         SDL_RenderPresent(s.renderer.get());
     }
 }
@@ -124,7 +117,7 @@ BENCHMARK(BM_PlayfieldFrame)->Unit(benchmark::kMicrosecond);
 // Every 16 ticks the game goes back to the busy moment, so each measured
 // tick has the balls in the air and the reels turning (a spin lasts 67).
 void BM_TickAndFrame(benchmark::State& state) {
-    Scene& s = scene();
+    Setup& s = setup();
     int sinceRestore = 16;
     for (auto _ : state) {
         if (sinceRestore == 16) {
@@ -133,7 +126,7 @@ void BM_TickAndFrame(benchmark::State& state) {
         }
         ++sinceRestore;
         s.game->Timer1_Timer();
-        s.playfield->draw();
+        s.playfield->draw(s.window.frame());
         SDL_RenderPresent(s.renderer.get());
     }
 }

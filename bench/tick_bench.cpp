@@ -1,6 +1,6 @@
 // The cost of one tick of game logic, with the window taken out: five balls
-// in flight in every stage of their road and a spin running, against a
-// platform that does nothing.
+// in flight in every stage of their road and a spin running, writing the
+// scene that a front end would then read.
 #include "bench/cheap_random.h"
 #include "game/form1.h"
 
@@ -8,24 +8,12 @@
 
 namespace {
 
-class NullPlatform final : public zk::Platform, private zk::BlankTitlePanel {
-public:
-    using zk::BlankTitlePanel::Move;
-    void Move(zk::SpriteId, zk::Number, zk::Number) override {}
-    void Picture(zk::SpriteId, zk::SpriteId) override {}
-    void Caption(zk::LabelId, std::string_view) override {}
-    zk::TitlePanel& title() override { return *this; }
-    void Interval(zk::Number) override {}
-    void MsgBox(std::string_view, std::string_view) override {}
-};
-
-
 // Runs a batch of ticks from the same busy moment, restoring the state
 // between batches so every measured tick has all five balls in the air and
 // the reels turning. A batch of 16 stays well inside one spin (67 ticks)
 // and one flight; the restore is a copy of a few hundred bytes.
 void BM_Timer1_Timer(benchmark::State& state) {
-    NullPlatform ui;
+    zk::Platform ui;
     zk::bench::CheapRandom random;
     zk::Form1 game(ui, random);
     game.Form_Load();

@@ -3,51 +3,33 @@
 // turning points, the counter phase around game over, and the reels.
 #include "game/clock_random.h"
 #include "game/form1.h"
-#include "tools/recording_platform.h"
+#include "tools/scripted_random.h"
 
 #include "tests/table_cases.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <ostream>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace zk {
 
+// Where a sprite stands, as the tests compare it.
+struct Point {
+    Number left, top;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
 void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.left << ", " << p.top << ")"; }
 
 namespace {
 
 using zk::tables::CaseName;
-
-// RecordingPlatform keeps only the last text of each label; the game-over
-// box must be shown while Label2 already reads the count 0, so this wrapper
-// also notes Label2 at the moment the box opens.
-class BoxWatchingPlatform final : public Platform {
-public:
-    void Move(SpriteId sprite, Number left, Number top) override { rec.Move(sprite, left, top); }
-    void Picture(SpriteId target, SpriteId source) override { rec.Picture(target, source); }
-    void Caption(LabelId label, std::string_view utf8) override { rec.Caption(label, utf8); }
-    TitlePanel& title() override { return rec.title(); }
-    void Interval(Number ms) override { rec.Interval(ms); }
-    void MsgBox(std::string_view prompt, std::string_view title) override {
-        ++boxes;
-        label2AtBox = rec.label2;
-        timerAtBox = rec.timerInterval;
-        titleAtBox = rec.titleVisible;
-        rec.MsgBox(prompt, title);
-    }
-
-    RecordingPlatform rec;
-    int boxes = 0;
-    std::string label2AtBox;
-    Number timerAtBox = -1;
-    bool titleAtBox = true;
-};
 
 class Game : public ::testing::Test {
 protected:
@@ -64,11 +46,23 @@ protected:
     // The first key of a game: any key but the Down arrow, so nothing else
     // can come of it.
     void start() { keyDown(32); }
+    // Ticks as the window does; a game-over box the game asks for is taken
+    // as the window would take it, and kept for the test to read.
     void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) game.Timer1_Timer();
+        for (int i = 0; i < n; ++i) {
+            game.Timer1_Timer();
+            if (auto asked = platform.takeMessageBox()) {
+                ++boxes;
+                box = std::move(asked);
+            }
+        }
     }
-    const RecordingPlatform& ui() const { return platform.rec; }
-    Point sprite(SpriteId id) const { return ui().sprites[static_cast<int>(id)]; }
+    const Frame& ui() const { return platform.frame(); }
+    Point sprite(SpriteId id) const { return {ui().sprite(id).left, ui().sprite(id).top}; }
+    std::string label1() const { return ui().label1.str(); }
+    std::string label2() const { return ui().label2.str(); }
+    Number interval() const { return platform.scene().interval; }
+    std::optional<PictureId> wings() const { return ui().sprite(star(0)).picture; }
 
     // Puts ball b in Falling so that the ball phase of the next tick brings
     // its top-left corner to (x, y): it falls 15 a tick with no drift.
@@ -90,9 +84,12 @@ protected:
         game.startX = x - 2;
     }
 
-    BoxWatchingPlatform platform;
+    Platform platform;
     ScriptedRandom random;
     Form1 game{platform, random};
+    // The game-over boxes asked for, and the last one.
+    int boxes = 0;
+    std::optional<MessageBoxRequest> box;
 };
 
 // ---------------------------------------------------------------------------
@@ -102,14 +99,14 @@ TEST_F(Game, FirstKeyOnlyStartsTheGameAndIsConsumed) {
     for (std::int16_t code : {std::int16_t{40}, std::int16_t{32}, std::int16_t{0}, std::int16_t{-1}}) {
         SCOPED_TRACE(code);
         game.Form_Load();
-        platform.rec.titleVisible = true;
-        platform.rec.timerInterval = 0;
+        platform.title().Visible(true);
+        platform.Interval(0);
         game.ballCharge[0] = 7;  // a charge left from an earlier shot
 
         EXPECT_EQ(keyDown(code), 0) << "the starting key is consumed";
         EXPECT_EQ(game.started, 1);
-        EXPECT_FALSE(ui().titleVisible);
-        EXPECT_EQ(ui().timerInterval, 1);
+        EXPECT_FALSE(ui().title.visible);
+        EXPECT_EQ(interval(), 1);
         // Even the Down arrow starts no charge: KeyCode is 0 by then.
         EXPECT_EQ(game.ballHeld[0], 0);
         EXPECT_EQ(game.ballCharge[0], 7);
@@ -561,7 +558,7 @@ TEST_F(Game, FirstTickTakesTheCountItFinds) {
     tick();
     EXPECT_EQ(game.shownBalls, 30);
     EXPECT_EQ(game.bestBalls, 30);
-    EXPECT_EQ(ui().label2, "持ち球 30");
+    EXPECT_EQ(label2(), "持ち球 30");
 
     game.Form_Load();
     keyUp();  // a release on the title launches ball 0 before the first tick
@@ -569,7 +566,7 @@ TEST_F(Game, FirstTickTakesTheCountItFinds) {
     tick();
     EXPECT_EQ(game.shownBalls, 29);
     EXPECT_EQ(game.bestBalls, 29);
-    EXPECT_EQ(ui().label2, "持ち球 29");
+    EXPECT_EQ(label2(), "持ち球 29");
 }
 
 TEST_F(Game, PayoutOfTwentyIsShownOneBallPerTick) {
@@ -587,7 +584,7 @@ TEST_F(Game, PayoutOfTwentyIsShownOneBallPerTick) {
     for (Number shown = 32; shown <= 50; ++shown) {
         tick();
         EXPECT_EQ(game.shownBalls, shown);
-        EXPECT_EQ(ui().label2, "持ち球 " + std::to_string(shown));
+        EXPECT_EQ(label2(), "持ち球 " + std::to_string(shown));
     }
     tick(3);
     EXPECT_EQ(game.shownBalls, 50);
@@ -612,7 +609,7 @@ TEST_P(CounterWalk, EndsWhenShownCountStepsToZero) {
     for (int t = 1; t <= limit; ++t) {
         tick();
         if (t < c.ticksToEnd || c.ticksToEnd == 0) {
-            ASSERT_EQ(platform.boxes, 0) << "tick " << t;
+            ASSERT_EQ(boxes, 0) << "tick " << t;
             ASSERT_EQ(game.started, 1);
         }
     }
@@ -620,19 +617,18 @@ TEST_P(CounterWalk, EndsWhenShownCountStepsToZero) {
         EXPECT_EQ(game.shownBalls, c.inHand);
         return;
     }
-    ASSERT_EQ(platform.boxes, 1);
-    EXPECT_EQ(ui().messageBox->prompt, "SCORE 30");
-    EXPECT_EQ(ui().messageBox->title, "GAME OVER");
-    EXPECT_EQ(platform.label2AtBox, "持ち球 0");
-    EXPECT_EQ(platform.timerAtBox, 1) << "the timer stops after the box closes";
-    EXPECT_FALSE(platform.titleAtBox);
-    EXPECT_EQ(ui().timerInterval, 0);
-    EXPECT_TRUE(ui().titleVisible);
+    ASSERT_EQ(boxes, 1);
+    EXPECT_EQ(box->prompt, "SCORE 30");
+    EXPECT_EQ(box->title, "GAME OVER");
+    EXPECT_EQ(box->behind.label2.str(), "持ち球 0");
+    EXPECT_FALSE(box->behind.title.visible) << "the box shows over the playfield";
+    EXPECT_EQ(interval(), 0);
+    EXPECT_TRUE(ui().title.visible);
     EXPECT_EQ(game.started, 0);
     EXPECT_EQ(game.ballsInHand, 30);
     EXPECT_EQ(game.shownBalls, 30);
     EXPECT_EQ(game.bestBalls, 0);
-    EXPECT_EQ(ui().label2, "持ち球 0") << "the reset does not write the labels";
+    EXPECT_EQ(label2(), "持ち球 0") << "the reset does not write the labels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, CounterWalk,
@@ -654,7 +650,7 @@ TEST_F(Game, PayoutBeforeShownCountReachesZeroKeepsTheGameGoing) {
     EXPECT_EQ(game.ballsInHand, 2);
     EXPECT_EQ(game.shownBalls, 2);
     tick(5);
-    EXPECT_EQ(platform.boxes, 0);
+    EXPECT_EQ(boxes, 0);
     EXPECT_EQ(game.started, 1);
 }
 
@@ -666,8 +662,8 @@ TEST_F(Game, ScoreIsTheBestCountOfTheGame) {
     game.ballsInHand = 0;
     game.shownBalls = 1;
     tick();
-    ASSERT_EQ(platform.boxes, 1);
-    EXPECT_EQ(ui().messageBox->prompt, "SCORE 57");
+    ASSERT_EQ(boxes, 1);
+    EXPECT_EQ(box->prompt, "SCORE 57");
 }
 
 TEST_F(Game, ResetAtGameOverKeepsChargeAndHeldKey) {
@@ -681,13 +677,13 @@ TEST_F(Game, ResetAtGameOverKeepsChargeAndHeldKey) {
     game.ballsInHand = 0;
     game.shownBalls = 1;
     tick();
-    ASSERT_EQ(platform.boxes, 1);
+    ASSERT_EQ(boxes, 1);
     EXPECT_EQ(game.ballHeld[0], 1);
     EXPECT_EQ(game.ballCharge[0], 3);
     EXPECT_EQ(game.spinning, 0) << "a spin running at the end is lost";
     EXPECT_EQ(game.spinCount, 0);
     EXPECT_EQ(game.reel, (std::array<Number, 3>{1, 3, 5}));
-    EXPECT_EQ(ui().star0Picture, RecordingPlatform::StarPicture::open);
+    EXPECT_EQ(wings(), PictureId::start_open);
 
     // The next game: a fresh press cannot restart the held ball's charge,
     // and every tick adds to it until it is launched.
@@ -719,7 +715,7 @@ TEST_F(Game, ResetAtGameOverParksEveryBallInFlight) {
     game.ballsInHand = 0;
     game.shownBalls = 1;
     tick();
-    ASSERT_EQ(platform.boxes, 1);
+    ASSERT_EQ(boxes, 1);
     for (int b = 0; b < kBalls; ++b) {
         SCOPED_TRACE(b);
         EXPECT_EQ(game.ballMode[b], Ready);
@@ -744,7 +740,7 @@ TEST_F(Game, EveryResetReseedsTheRandomSource) {
     game.ballsInHand = 0;
     game.shownBalls = 1;
     tick();
-    ASSERT_EQ(platform.boxes, 1);
+    ASSERT_EQ(boxes, 1);
     EXPECT_EQ(random.reseeds(), 2) << "the reset at game over";
 }
 
@@ -776,14 +772,14 @@ TEST_P(WholeSpin, StopsAfterSixtySevenTicks) {
     tick(66);
     EXPECT_EQ(game.spinning, 1);
     EXPECT_EQ(game.spinCount, 198);
-    EXPECT_EQ(ui().star0Picture, RecordingPlatform::StarPicture::closed);
+    EXPECT_EQ(wings(), PictureId::start_closed);
     EXPECT_EQ(game.ballsInHand, inHand);
     tick();
     EXPECT_EQ(game.spinning, 0);
     EXPECT_EQ(game.spinCount, 0);
-    EXPECT_EQ(ui().star0Picture, RecordingPlatform::StarPicture::open);
+    EXPECT_EQ(wings(), PictureId::start_open);
     EXPECT_EQ(game.reel, c.stop);
-    EXPECT_EQ(ui().label1, std::to_string(100 * c.stop[0] + 10 * c.stop[1] + c.stop[2]));
+    EXPECT_EQ(label1(), std::to_string(100 * c.stop[0] + 10 * c.stop[1] + c.stop[2]));
     EXPECT_EQ(game.ballsInHand, inHand + c.payout);
     EXPECT_EQ(random.draws().size(), 3u * 67u);
     tick();
@@ -822,7 +818,7 @@ TEST_P(ReelStep, PlusTwoBelowHalfWrappingAtTen) {
     random.push(0.75);
     tick();
     EXPECT_EQ(game.reel[0], c.to);
-    EXPECT_EQ(ui().label1, std::to_string(c.to) + "33");
+    EXPECT_EQ(label1(), std::to_string(c.to) + "33");
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, ReelStep,
@@ -836,9 +832,9 @@ INSTANTIATE_TEST_SUITE_P(Game, ReelStep,
 TEST_F(Game, Label1IsWrittenEveryTickFromTheDigits) {
     start();
     game.reel = {9, 1, 7};
-    platform.rec.label1 = "stale";
+    platform.Caption(LabelId::Label1, "stale");
     tick();
-    EXPECT_EQ(ui().label1, "917");
+    EXPECT_EQ(label1(), "917");
     EXPECT_TRUE(random.draws().empty());
 }
 

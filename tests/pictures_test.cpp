@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using zk::ui::PictureId;
+using zk::PictureId;
 
 namespace {
 
@@ -375,7 +375,7 @@ TEST(PictureLandmarks, HandPlacedPixels) {
                                      [&](const auto& p) { return p.first == m.id; });
         ASSERT_NE(it, loaded.end());
         EXPECT_EQ(it->second.at(m.x, m.y), m.colour)
-            << zk::ui::pictureInfo(m.id).file << " at (" << m.x << ", " << m.y << ")";
+            << zk::pictureInfo(m.id).file << " at (" << m.x << ", " << m.y << ")";
     }
 }
 
@@ -389,7 +389,7 @@ TEST(PictureLetters, StartIsRedOnLightGreyInEveryRowOfItsBox) {
     for (const Case& c : {Case{PictureId::start_open, kRed, kLight},
                           Case{PictureId::start_closed, kRed, kLight},
                           Case{PictureId::icon, kIconRed, kIconLight}}) {
-        SCOPED_TRACE(std::string(zk::ui::pictureInfo(c.id).file));
+        SCOPED_TRACE(std::string(zk::pictureInfo(c.id).file));
         const Image img = load(c.id);
         for (int y = kStartLetters.y0; y <= kStartLetters.y1; ++y) {
             int ink = 0;

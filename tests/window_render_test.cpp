@@ -5,7 +5,8 @@
 // colour; only the text, whose shape is the font's, is checked by colour and
 // region.
 #include "game/form1.h"
-#include "tools/recording_platform.h"
+#include "tools/scripted_random.h"
+#include "ui/platform.h"
 #include "ui/game_font.h"
 #include "ui/game_texts.h"
 #include "ui/pictures.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,7 +27,7 @@ namespace {
 
 using zk::Number;
 using zk::Rgb;
-using zk::ui::PictureId;
+using zk::PictureId;
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
@@ -54,18 +56,6 @@ struct Rect {
     bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-// Stands in for the window's timer and message box.
-class RecordingHost final : public zk::ui::PlayfieldHost {
-public:
-    Number interval = 0;
-    std::vector<std::pair<std::string, std::string>> boxes;
-
-    void setTimerInterval(Number milliseconds) override { interval = milliseconds; }
-    void showMessageBox(std::string_view prompt, std::string_view title) override {
-        boxes.emplace_back(prompt, title);
-    }
-};
-
 class WindowRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -85,13 +75,13 @@ protected:
         renderer_.reset(SDL_CreateSoftwareRenderer(screen_.get()));
         ASSERT_TRUE(renderer_) << SDL_GetError();
         playfield_ = std::make_unique<zk::ui::Playfield>(renderer_.get(), zk::ui::picturesDir(),
-                                                         *font_, host_);
-        game_ = std::make_unique<zk::Form1>(*playfield_, random_);
+                                                         *font_);
+        game_ = std::make_unique<zk::Form1>(window_, random_);
     }
 
     // Draws the client area as the window would show it now.
     void frame() {
-        playfield_->draw();
+        playfield_->draw(window_.frame());
         SDL_RenderFlush(renderer_.get());
     }
     Rgb pixel(int x, int y) const { return pixelOf(*screen_, x, y); }
@@ -135,7 +125,7 @@ protected:
     static inline zk::ui::GameFont* font_ = nullptr;
     zk::ui::SurfacePtr screen_;
     zk::ui::RendererPtr renderer_;
-    RecordingHost host_;
+    zk::Platform window_;
     zk::ScriptedRandom random_;
     std::unique_ptr<zk::ui::Playfield> playfield_;
     std::unique_ptr<zk::Form1> game_;
@@ -238,11 +228,11 @@ TEST_F(WindowRender, TitlePanelHidesWhateverLiesUnderIt) {
     game_->Form_Load();
     frame();
     const zk::ui::SurfacePtr before(SDL_DuplicateSurface(screen_.get()));
-    for (int i = 0; i < zk::kBalls; ++i) playfield_->Move(zk::ball(i), 40 + 50 * i, 100);
-    for (int i = 0; i < zk::kGates; ++i) playfield_->Move(zk::gate(i), 60 + 60 * i, 200);
-    playfield_->Move(zk::star(0), 150, 240);
-    playfield_->Caption(zk::LabelId::Label1, "777");
-    playfield_->Caption(zk::LabelId::Label2, "持ち球 99");
+    for (int i = 0; i < zk::kBalls; ++i) window_.Move(zk::ball(i), 40 + 50 * i, 100);
+    for (int i = 0; i < zk::kGates; ++i) window_.Move(zk::gate(i), 60 + 60 * i, 200);
+    window_.Move(zk::star(0), 150, 240);
+    window_.Caption(zk::LabelId::Label1, "777");
+    window_.Caption(zk::LabelId::Label2, "持ち球 99");
     frame();
     for (int y = 0; y < zk::ui::kClientHeight; ++y) {
         for (int x = 0; x < zk::ui::kClientWidth; ++x) {
@@ -259,15 +249,16 @@ TEST_F(WindowRender, GameOverBringsBackTheSameTitle) {
     frame();
     const zk::ui::SurfacePtr first(SDL_DuplicateSurface(screen_.get()));
     press(65);
-    ASSERT_EQ(host_.interval, 1);
+    ASSERT_EQ(window_.scene().interval, 1);
     game_->Timer1_Timer();  // the best count seen: 30
     game_->ballsInHand = 0;
     game_->shownBalls = 1;
     game_->Timer1_Timer();
-    ASSERT_EQ(host_.boxes.size(), 1u);
-    EXPECT_EQ(host_.boxes[0].first, "SCORE 30");
-    EXPECT_EQ(host_.boxes[0].second, "GAME OVER");
-    EXPECT_EQ(host_.interval, 0);
+    const std::optional<zk::MessageBoxRequest> box = window_.takeMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->prompt, "SCORE 30");
+    EXPECT_EQ(box->title, "GAME OVER");
+    EXPECT_EQ(window_.scene().interval, 0);
     frame();
     for (int y = 0; y < zk::ui::kClientHeight; ++y) {
         for (int x = 0; x < zk::ui::kClientWidth; ++x) {
@@ -348,7 +339,7 @@ TEST_F(WindowRender, Label2ShowsTheCounterClippedToItsBox) {
     EXPECT_TRUE(showsPicture(PictureId::spring, 5, 256));
 
     // A text longer than the label is cut off at its right edge.
-    playfield_->Caption(zk::LabelId::Label2, "持ち球 123456789012345");
+    window_.Caption(zk::LabelId::Label2, "持ち球 123456789012345");
     frame();
     for (int y = box.y; y < zk::ui::kClientHeight; ++y) {
         for (int x = box.w; x < 140; ++x) {
@@ -358,7 +349,7 @@ TEST_F(WindowRender, Label2ShowsTheCounterClippedToItsBox) {
     EXPECT_GT(count(visible, kWhite), 60);
 
     // A new text replaces the old one at once.
-    playfield_->Caption(zk::LabelId::Label2, "");
+    window_.Caption(zk::LabelId::Label2, "");
     frame();
     EXPECT_EQ(count(visible, kBlack), visible.w * visible.h);
 }
@@ -390,7 +381,7 @@ TEST_F(WindowRender, FallingBallCrossesLabel1OnTop) {
 }
 
 TEST_F(WindowRender, StartPocketShowsNothingUntilItGetsAPicture) {
-    playfield_->Move(zk::star(0), 100, 100);
+    window_.Move(zk::star(0), 100, 100);
     frame();
     EXPECT_EQ(count({100, 100, 32, 32}, kBlack), 32 * 32);
     game_->Form_Load();  // the reset gives it the open wings

@@ -2,7 +2,7 @@
 
 #include "game/form1.h"
 #include "game/state_members.h"
-#include "tools/recording_platform.h"
+#include "tools/scripted_random.h"
 
 #include <charconv>
 #include <cstdint>
@@ -93,11 +93,11 @@ public:
         }
         line_ += ']';
     }
-    void point(Point p) {
+    void place(const SpriteView& sprite) {
         line_ += '[';
-        number(p.left);
+        number(sprite.left);
         line_ += ',';
-        number(p.top);
+        number(sprite.top);
         line_ += ']';
     }
     void text(std::string_view s) {
@@ -137,7 +137,7 @@ public:
         trace("keyup");
     }
     void tick(std::uint64_t periods) {
-        for (std::uint64_t p = 0; p < periods && ui_.timerInterval != 0; ++p) {
+        for (std::uint64_t p = 0; p < periods && ui_.scene().interval != 0; ++p) {
             ++ticks_;
             game_.Timer1_Timer();
             trace("tick");
@@ -157,7 +157,7 @@ public:
 private:
     void trace(std::string_view event);
 
-    RecordingPlatform ui_;
+    Platform ui_;
     ScriptedRandom random_;
     Form1 game_;
     std::uint64_t ticks_ = 0;
@@ -185,45 +185,45 @@ void Session::trace(std::string_view event) {
             w.number(m.values(game_)[0]);
         }
     }
-    auto sprite = [&](SpriteId id) { return ui_.sprites[static_cast<int>(id)]; };
+    const Frame& frame = ui_.frame();
     w.key("ballSprites");
     line += '[';
     for (int i = 0; i < kBalls; ++i) {
         if (i) line += ',';
-        w.point(sprite(ball(i)));
+        w.place(frame.sprite(ball(i)));
     }
     line += ']';
     w.key("gateSprites");
     line += '[';
     for (int i = 0; i < kGates; ++i) {
         if (i) line += ',';
-        w.point(sprite(gate(i)));
+        w.place(frame.sprite(gate(i)));
     }
     line += ']';
-    w.key("star0Sprite"); w.point(sprite(star(0)));
+    w.key("star0Sprite"); w.place(frame.sprite(star(0)));
     w.key("star0Picture");
-    switch (ui_.star0Picture) {
-        case RecordingPlatform::StarPicture::none: w.raw("null"); break;
-        case RecordingPlatform::StarPicture::open: w.text("open"); break;
-        case RecordingPlatform::StarPicture::closed: w.text("closed"); break;
+    const std::optional<PictureId> wings = frame.sprite(star(0)).picture;
+    if (!wings) {
+        w.raw("null");
+    } else {
+        w.text(*wings == PictureId::start_closed ? "closed" : *wings == PictureId::start_open ? "open" : "other");
     }
-    w.key("label1"); w.text(ui_.label1);
-    w.key("label2"); w.text(ui_.label2);
-    w.key("titleVisible"); w.raw(ui_.titleVisible ? "true" : "false");
-    w.key("timerInterval"); w.number(ui_.timerInterval);
+    w.key("label1"); w.text(frame.label1);
+    w.key("label2"); w.text(frame.label2);
+    w.key("titleVisible"); w.raw(frame.title.visible ? "true" : "false");
+    w.key("timerInterval"); w.number(ui_.scene().interval);
     w.key("messageBox");
-    if (ui_.messageBox) {
+    if (const std::optional<MessageBoxRequest> box = ui_.takeMessageBox()) {
         line += "{\"prompt\":";
-        w.text(ui_.messageBox->prompt);
+        w.text(box->prompt);
         line += ",\"title\":";
-        w.text(ui_.messageBox->title);
+        w.text(box->title);
         line += '}';
     } else {
         w.raw("null");
     }
     line += "}\n";
     random_.clearDraws();
-    ui_.clearMessageBox();
 }
 
 // ---- script parsing ----

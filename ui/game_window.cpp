@@ -85,43 +85,45 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
     renderer_ = createWindowRenderer(window_.get());
     if (!renderer_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
 
-    playfield_ = std::make_unique<Playfield>(renderer_.get(), pictures, font_,
-                                             static_cast<PlayfieldHost&>(*this));
+    playfield_ = std::make_unique<Playfield>(renderer_.get(), pictures, font_);
     const SurfacePtr icon = loadPicture(pictures, PictureId::icon);
     SDL_SetWindowIcon(window_.get(), icon.get());
 
     // The keys are read as keys: no input method may take them for text.
     SDL_StopTextInput();
 
-    game_ = std::make_unique<Form1>(*playfield_, random_);
+    game_ = std::make_unique<Form1>(platform_, random_);
     game_->Form_Load();
-    drawFrame();
+    afterEvent(true);
     SDL_ShowWindow(window_.get());
 }
 
 GameWindow::~GameWindow() = default;
 
-void GameWindow::setTimerInterval(Number milliseconds) {
-    schedule_.setInterval(milliseconds, TickClock::now());
+void GameWindow::afterEvent(bool redraw) {
+    std::optional<MessageBoxRequest> request = platform_.takeMessageBox();
+    // The window behind a box shows the frame as it stood when the game
+    // asked for it, the counter at 0 included, not the title panel that the
+    // same tick has already put back.
+    if (request) behindBox_ = std::move(request->behind);
+    schedule_.setInterval(platform_.scene().interval, TickClock::now());
+    if (redraw || request) drawFrame();
+    if (request) openBox(request->prompt, request->title);
 }
 
-void GameWindow::showMessageBox(std::string_view prompt, std::string_view title) {
-    // The box comes in the middle of a tick; the window behind it shows what
-    // the tick has done so far, the counter at 0 included.
-    drawFrame();
-    switch (showModalMessage(window_.get(), font_, prompt, title, [this] { drawFrame(); })) {
-    case BoxOutcome::dismissed:
-        break;
-    case BoxOutcome::quitRequested:
-        // The game finishes its tick as if the box had been closed, and the
-        // loop ends after it.
-        quitRequested_ = true;
-        break;
-    case BoxOutcome::notShown:
-        std::cerr << "zorukaminan: cannot show the \"" << title << "\" box: " << SDL_GetError()
-                  << '\n';
-        break;
+void GameWindow::openBox(const std::string& prompt, const std::string& title) {
+    try {
+        box_ = std::make_unique<MessageBoxWindow>(window_.get(), font_, prompt, title);
+    } catch (const Error& failure) {
+        std::cerr << "zorukaminan: cannot show the \"" << title << "\" box: " << failure.what() << '\n';
+        closeBox();
+        drawFrame();
     }
+}
+
+void GameWindow::closeBox() {
+    box_.reset();
+    behindBox_.reset();
     // Keys pressed while the box was open were meant for the box.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
@@ -130,7 +132,7 @@ void GameWindow::showMessageBox(std::string_view prompt, std::string_view title)
 }
 
 void GameWindow::drawFrame() {
-    playfield_->draw();
+    playfield_->draw(behindBox_ ? *behindBox_ : platform_.frame());
     SDL_RenderPresent(renderer_.get());
     if (observer_ != nullptr) observer_->onFrame();
 }
@@ -140,10 +142,31 @@ void GameWindow::tick() {
     const TickClock::time_point scheduled = schedule_.tickRan(actual);
     if (observer_ != nullptr) observer_->onTick(scheduled, actual);
     game_->Timer1_Timer();
-    drawFrame();
+    afterEvent(true);
+}
+
+bool GameWindow::handleWhileBoxOpen(const SDL_Event& event) {
+    switch (box_->handle(event)) {
+    case BoxStep::ignore:
+    case BoxStep::redrawBox:
+        break;
+    case BoxStep::dismiss:
+        closeBox();
+        // The title panel is back.
+        drawFrame();
+        break;
+    case BoxStep::quit:
+        return false;
+    case BoxStep::redrawParent:
+        drawFrame();
+        break;
+    }
+    return true;
 }
 
 bool GameWindow::handle(const SDL_Event& event) {
+    // A modal box: no key reaches the game while it is open.
+    if (box_) return handleWhileBoxOpen(event);
     switch (event.type) {
     case SDL_QUIT:
         return false;
@@ -160,8 +183,8 @@ bool GameWindow::handle(const SDL_Event& event) {
         } else {
             game_->Form_KeyUp(code, shift);
         }
-        // Without ticks nothing else would show what the key changed.
-        if (!schedule_.running()) drawFrame();
+        // While ticks run, the next one shows what the key changed.
+        afterEvent(!schedule_.running());
         break;
     }
     case SDL_WINDOWEVENT:
@@ -181,8 +204,9 @@ bool GameWindow::handle(const SDL_Event& event) {
 void GameWindow::run(LoopObserver* observer) {
     observer_ = observer;
     SDL_Event event;
-    while (!quitRequested_) {
-        if (!schedule_.running()) {
+    for (;;) {
+        // No ticks while the box is open: the game is stopped in it.
+        if (box_ || !schedule_.running()) {
             if (SDL_WaitEvent(&event) == 0) {
                 throw Error(std::string("lost the window's events: ") + SDL_GetError());
             }

@@ -22,12 +22,16 @@
 #include "game/clock_random.h"
 #include "game/form1.h"
 #include "ui/game_font.h"
+#include "ui/message_box.h"
+#include "ui/platform.h"
 #include "ui/playfield.h"
 #include "ui/sdl_handles.h"
 #include "ui/tick_schedule.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace zk::ui {
 
@@ -49,7 +53,10 @@ protected:
 // letters "ｖｅｒ" and the version in ordinary digits.
 inline constexpr const char* kWindowTitle = "ゾルカミナン　ｖｅｒ1.00";
 
-class GameWindow final : private PlayfieldHost {
+// The game's window: it delivers the window's events to the game and, after
+// each event the game handled, reads the scene and shows it: the frame, the
+// timer's interval and any game-over box.
+class GameWindow final {
 public:
     // Opens SDL, finds the font, creates the window hidden with the pictures
     // from `pictures`, runs the game's load event, draws the first frame and
@@ -60,22 +67,25 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Runs until the window is closed (or an SDL_QUIT event is pushed). A
-    // close while the game-over box is open ends the loop right after the
-    // tick that opened the box.
+    // Runs until the window is closed (or an SDL_QUIT event is pushed), also
+    // while the game-over box is open.
     void run(LoopObserver* observer = nullptr);
 
     Form1& game() { return *game_; }
+    const Scene& scene() const { return platform_.scene(); }
     SDL_Window* window() { return window_.get(); }
 
 private:
-    // PlayfieldHost
-    void setTimerInterval(Number milliseconds) override;
-    void showMessageBox(std::string_view prompt, std::string_view title) override;
-
     // Returns false when the loop is to end.
     bool handle(const SDL_Event& event);
+    bool handleWhileBoxOpen(const SDL_Event& event);
     void tick();
+    // What follows every event the game handled: the timer follows the
+    // interval, the frame is drawn if `redraw` (or a box needs it behind
+    // it), and a box the game asked for opens.
+    void afterEvent(bool redraw);
+    void openBox(const std::string& prompt, const std::string& title);
+    void closeBox();
     void drawFrame();
 
     struct SdlLibraries {
@@ -88,11 +98,15 @@ private:
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<Playfield> playfield_;
+    Platform platform_;
     ClockRandom random_;
     std::unique_ptr<Form1> game_;
     TickSchedule schedule_;
     LoopObserver* observer_ = nullptr;
-    bool quitRequested_ = false;  // the window was closed while the box was open
+    // The open game-over box and the frame it was asked over, which the
+    // window shows behind it until it closes.
+    std::unique_ptr<MessageBoxWindow> box_;
+    std::optional<Frame> behindBox_;
 };
 
 }  // namespace zk::ui

@@ -2,17 +2,11 @@
 
 namespace zk::ui {
 
-Label::Label(SDL_Renderer* renderer, GameFont& font, const LabelLook& look, std::string_view caption)
-    : renderer_(renderer), font_(font), look_(look), caption_(caption) {}
-
-void Label::setCaption(std::string_view utf8) {
-    if (utf8 == caption_) return;
-    caption_.assign(utf8);
-    stale_ = true;
-}
+Label::Label(SDL_Renderer* renderer, GameFont& font, const LabelLook& look)
+    : renderer_(renderer), font_(font), look_(look) {}
 
 void Label::renderText() {
-    stale_ = false;
+    rendered_ = true;
     text_.reset();
     if (caption_.empty()) return;  // SDL_ttf renders no zero-width text
     TTF_Font& face = font_.at(look_.points, look_.bold, false);
@@ -28,8 +22,11 @@ void Label::renderText() {
     textRect_ = {left, look_.box.y + inset, glyphs->w, glyphs->h};
 }
 
-void Label::draw() {
-    if (stale_) renderText();
+void Label::draw(std::string_view caption) {
+    if (!rendered_ || caption != caption_) {
+        caption_.assign(caption);
+        renderText();
+    }
     SDL_SetRenderDrawColor(renderer_, look_.back.r, look_.back.g, look_.back.b, 255);
     SDL_RenderFillRect(renderer_, &look_.box);
     if (text_) {

@@ -26,12 +26,12 @@ inline constexpr SDL_Color kLabelBorder{64, 64, 64, 255};
 
 class Label {
 public:
-    Label(SDL_Renderer* renderer, GameFont& font, const LabelLook& look, std::string_view caption);
+    Label(SDL_Renderer* renderer, GameFont& font, const LabelLook& look);
 
-    // The game writes both labels on every tick, mostly with the text they
-    // already show, so only a real change re-renders the text.
-    void setCaption(std::string_view utf8);
-    void draw();
+    // Draws the label with this text. The game writes both labels on every
+    // tick, mostly with the text they already show, so only a real change
+    // re-renders the text.
+    void draw(std::string_view caption);
 
 private:
     void renderText();
@@ -39,8 +39,8 @@ private:
     SDL_Renderer* renderer_;
     GameFont& font_;
     LabelLook look_;
-    std::string caption_;
-    bool stale_ = true;     // the text texture does not show caption_ yet
+    std::string caption_;   // what text_ shows
+    bool rendered_ = false; // text_ has been rendered at least once
     TexturePtr text_;       // null for an empty caption
     SDL_Rect textRect_{};   // where text_ goes, before clipping to the box
 };

@@ -131,123 +131,94 @@ BoxStep BoxInput::handle(const SDL_Event& event) {
     }
 }
 
-BoxOutcome showModalMessage(SDL_Window* parent, GameFont& font, std::string_view prompt,
-                            std::string_view title, const std::function<void()>& redrawParent) {
+MessageBoxWindow::MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt,
+                                   std::string_view title)
+    : parent_(parent) {
     const std::string promptText(prompt);
     const std::string titleText(title);
-
-    WindowPtr box;
-    RendererPtr renderer;
-    TexturePtr promptTexture;
-    TexturePtr okTexture;
-    BoxLayout layout;
-    try {
-        TTF_Font& face = font.at(kTextPoints, false, false);
-        int textWidth = 0;
-        int textHeight = TTF_FontHeight(&face);
-        if (!promptText.empty() && TTF_SizeUTF8(&face, promptText.c_str(), &textWidth, &textHeight) != 0) {
-            throw Error(TTF_GetError());
-        }
-        layout = layOutBox(textWidth, textHeight);
-
-        int parentX = 0;
-        int parentY = 0;
-        int parentWidth = 0;
-        int parentHeight = 0;
-        SDL_GetWindowPosition(parent, &parentX, &parentY);
-        SDL_GetWindowSize(parent, &parentWidth, &parentHeight);
-        // Made hidden, so it first shows already in place and owned; not
-        // resizable, which SDL windows are not unless asked.
-        box.reset(SDL_CreateWindow(titleText.c_str(), parentX + (parentWidth - layout.width) / 2,
-                                   parentY + (parentHeight - layout.height) / 2, layout.width,
-                                   layout.height, SDL_WINDOW_HIDDEN));
-        if (!box) return BoxOutcome::notShown;
-        // Owned by the game window: the desktop keeps it above its owner and
-        // treats it as that window's dialog. Drivers without owned windows
-        // simply show it on its own.
-        SDL_SetWindowModalFor(box.get(), parent);
-        renderer = createWindowRenderer(box.get());
-        if (!renderer) return BoxOutcome::notShown;
-        promptTexture = textTexture(renderer.get(), face, promptText);
-        okTexture = textTexture(renderer.get(), face, std::string(kOkButtonText));
-    } catch (const Error& failure) {
-        SDL_SetError("%s", failure.what());
-        return BoxOutcome::notShown;
+    TTF_Font& face = font.at(kTextPoints, false, false);
+    int textWidth = 0;
+    int textHeight = TTF_FontHeight(&face);
+    if (!promptText.empty() && TTF_SizeUTF8(&face, promptText.c_str(), &textWidth, &textHeight) != 0) {
+        throw Error(TTF_GetError());
     }
+    layout_ = layOutBox(textWidth, textHeight);
 
-    BoxInput input(SDL_GetWindowID(box.get()), SDL_GetWindowID(parent), layout.button);
-    const auto draw = [&] {
-        SDL_Renderer* r = renderer.get();
-        setColour(r, kTextBack);
-        SDL_RenderClear(r);
-        const SDL_Point promptSize = textureSize(promptTexture.get());
-        const SDL_Rect promptAt{layout.text.x, layout.text.y, promptSize.x, promptSize.y};
-        if (promptTexture) SDL_RenderCopy(r, promptTexture.get(), nullptr, &promptAt);
-        setColour(r, kStrip);
-        SDL_RenderFillRect(r, &layout.strip);
-        const bool held = input.buttonHeld();
-        setColour(r, held ? kButtonHeldFace : kButtonFace);
-        SDL_RenderFillRect(r, &layout.button);
-        // Two pixels of frame: the default button.
-        setColour(r, kButtonFrame);
-        SDL_RenderDrawRect(r, &layout.button);
-        const SDL_Rect inner{layout.button.x + 1, layout.button.y + 1, layout.button.w - 2,
-                             layout.button.h - 2};
-        SDL_RenderDrawRect(r, &inner);
-        const SDL_Point okSize = textureSize(okTexture.get());
-        const int push = held ? 1 : 0;
-        const SDL_Rect okAt{layout.button.x + (layout.button.w - okSize.x) / 2 + push,
-                            layout.button.y + (layout.button.h - okSize.y) / 2 + push, okSize.x,
-                            okSize.y};
-        SDL_RenderCopy(r, okTexture.get(), nullptr, &okAt);
-        SDL_RenderPresent(r);
-    };
+    int parentX = 0;
+    int parentY = 0;
+    int parentWidth = 0;
+    int parentHeight = 0;
+    SDL_GetWindowPosition(parent, &parentX, &parentY);
+    SDL_GetWindowSize(parent, &parentWidth, &parentHeight);
+    // Made hidden, so it first shows already in place and owned; not
+    // resizable, which SDL windows are not unless asked.
+    box_.reset(SDL_CreateWindow(titleText.c_str(), parentX + (parentWidth - layout_.width) / 2,
+                                parentY + (parentHeight - layout_.height) / 2, layout_.width,
+                                layout_.height, SDL_WINDOW_HIDDEN));
+    if (!box_) throw Error(SDL_GetError());
+    // Owned by the game window: the desktop keeps it above its owner and
+    // treats it as that window's dialog. Drivers without owned windows
+    // simply show it on its own.
+    SDL_SetWindowModalFor(box_.get(), parent);
+    renderer_ = createWindowRenderer(box_.get());
+    if (!renderer_) throw Error(SDL_GetError());
+    prompt_ = textTexture(renderer_.get(), face, promptText);
+    ok_ = textTexture(renderer_.get(), face, std::string(kOkButtonText));
+    input_ = std::make_unique<BoxInput>(SDL_GetWindowID(box_.get()), SDL_GetWindowID(parent), layout_.button);
 
     // The keyboard follows the box if the game window had it. A desktop
     // does that itself for a new owned window (SDL_RaiseWindow asks it to);
     // without one, the keys would stay with the game window, which the box
     // disables.
     const bool hadKeyboard = SDL_GetKeyboardFocus() == parent;
-    SDL_ShowWindow(box.get());
+    SDL_ShowWindow(box_.get());
     draw();
     if (hadKeyboard) {
-        SDL_RaiseWindow(box.get());
-        SDL_SetWindowInputFocus(box.get());
+        SDL_RaiseWindow(box_.get());
+        SDL_SetWindowInputFocus(box_.get());
     }
+}
 
-    BoxOutcome outcome = BoxOutcome::dismissed;
-    SDL_Event event;
-    for (bool open = true; open;) {
-        if (SDL_WaitEvent(&event) == 0) {
-            throw Error(std::string("lost the window's events: ") + SDL_GetError());
-        }
-        switch (input.handle(event)) {
-        case BoxStep::ignore:
-            break;
-        case BoxStep::dismiss:
-            open = false;
-            break;
-        case BoxStep::quit:
-            outcome = BoxOutcome::quitRequested;
-            open = false;
-            break;
-        case BoxStep::redrawBox:
-            draw();
-            break;
-        case BoxStep::redrawParent:
-            redrawParent();
-            break;
-        }
-    }
-
+MessageBoxWindow::~MessageBoxWindow() {
     // Hand the keyboard back, or with no desktop to do it the game window
     // would hear no key until someone gave it the focus again.
-    const Uint32 parentFlags = SDL_GetWindowFlags(parent);
-    if (outcome == BoxOutcome::dismissed && SDL_GetKeyboardFocus() == box.get() &&
+    const Uint32 parentFlags = SDL_GetWindowFlags(parent_);
+    if (box_ && SDL_GetKeyboardFocus() == box_.get() &&
         (parentFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0) {
-        SDL_SetWindowInputFocus(parent);
+        SDL_SetWindowInputFocus(parent_);
     }
-    return outcome;
+}
+
+void MessageBoxWindow::draw() {
+    SDL_Renderer* r = renderer_.get();
+    setColour(r, kTextBack);
+    SDL_RenderClear(r);
+    const SDL_Point promptSize = textureSize(prompt_.get());
+    const SDL_Rect promptAt{layout_.text.x, layout_.text.y, promptSize.x, promptSize.y};
+    if (prompt_) SDL_RenderCopy(r, prompt_.get(), nullptr, &promptAt);
+    setColour(r, kStrip);
+    SDL_RenderFillRect(r, &layout_.strip);
+    const bool held = input_->buttonHeld();
+    setColour(r, held ? kButtonHeldFace : kButtonFace);
+    SDL_RenderFillRect(r, &layout_.button);
+    // Two pixels of frame: the default button.
+    setColour(r, kButtonFrame);
+    SDL_RenderDrawRect(r, &layout_.button);
+    const SDL_Rect inner{layout_.button.x + 1, layout_.button.y + 1, layout_.button.w - 2,
+                         layout_.button.h - 2};
+    SDL_RenderDrawRect(r, &inner);
+    const SDL_Point okSize = textureSize(ok_.get());
+    const int push = held ? 1 : 0;
+    const SDL_Rect okAt{layout_.button.x + (layout_.button.w - okSize.x) / 2 + push,
+                        layout_.button.y + (layout_.button.h - okSize.y) / 2 + push, okSize.x, okSize.y};
+    SDL_RenderCopy(r, ok_.get(), nullptr, &okAt);
+    SDL_RenderPresent(r);
+}
+
+BoxStep MessageBoxWindow::handle(const SDL_Event& event) {
+    const BoxStep step = input_->handle(event);
+    if (step == BoxStep::redrawBox) draw();
+    return step;
 }
 
 }  // namespace zk::ui

@@ -9,10 +9,11 @@
 #pragma once
 
 #include "ui/game_font.h"
+#include "ui/sdl_handles.h"
 
 #include <SDL.h>
 
-#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace zk::ui {
@@ -62,17 +63,35 @@ private:
     bool held_ = false;
 };
 
-// How a shown box ended.
-enum class BoxOutcome {
-    dismissed,      // the player closed the box
-    quitRequested,  // the game window was closed (or SDL_QUIT came) meanwhile
-    notShown,       // the box could not be made; SDL_GetError() tells why
-};
+// The box, open over the game window: a window of its own, modal over its
+// owner. It runs no loop of its own: the game window's loop hands it every
+// event while it is open and delivers nothing to the game meanwhile.
+class MessageBoxWindow {
+public:
+    // Opens the box centred over `parent` and draws it. Throws Error if it
+    // cannot be made.
+    MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt, std::string_view title);
+    // Closes the box, handing the keyboard back to the game window if the
+    // box had it.
+    ~MessageBoxWindow();
+    MessageBoxWindow(const MessageBoxWindow&) = delete;
+    MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
 
-// Shows the box centred over `parent` and waits for the player, running its
-// own event loop: no event reaches the game meanwhile. `redrawParent` draws
-// and presents the game window when its pixels are lost behind the box.
-BoxOutcome showModalMessage(SDL_Window* parent, GameFont& font, std::string_view prompt,
-                            std::string_view title, const std::function<void()>& redrawParent);
+    // What the event means to the box. The box redraws itself when its
+    // pixels were lost or its button changed look; the game window's
+    // pixels (BoxStep::redrawParent) are the caller's to redraw.
+    BoxStep handle(const SDL_Event& event);
+
+private:
+    void draw();
+
+    SDL_Window* parent_;
+    WindowPtr box_;
+    RendererPtr renderer_;
+    TexturePtr prompt_;
+    TexturePtr ok_;
+    BoxLayout layout_;
+    std::unique_ptr<BoxInput> input_;
+};
 
 }  // namespace zk::ui

@@ -3,48 +3,12 @@
 // drawn pixel by pixel; this loader hands them out as opaque 32-bit surfaces.
 #pragma once
 
+#include "ui/picture_list.h"
 #include "ui/sdl_handles.h"
 
-#include <array>
-#include <cstddef>
 #include <filesystem>
-#include <string_view>
 
 namespace zk::ui {
-
-enum class PictureId { background, ball, in_pocket, start_open, start_closed, spring, icon };
-
-struct PictureInfo {
-    PictureId id;
-    std::string_view file;  // file name inside picturesDir()
-    int width;
-    int height;
-};
-
-// One row per PictureId, in the order of the enum.
-inline constexpr std::array<PictureInfo, 7> kPictures{{
-    {PictureId::background, "background.xpm", 330, 310},
-    {PictureId::ball, "ball.xpm", 15, 15},
-    {PictureId::in_pocket, "in_pocket.xpm", 32, 16},
-    {PictureId::start_open, "start_open.xpm", 32, 32},
-    {PictureId::start_closed, "start_closed.xpm", 32, 32},
-    {PictureId::spring, "spring.xpm", 15, 33},
-    {PictureId::icon, "icon.xpm", 32, 32},
-}};
-
-constexpr const PictureInfo& pictureInfo(PictureId id) {
-    return kPictures[static_cast<std::size_t>(id)];
-}
-
-namespace detail {
-constexpr bool tableFollowsEnum() {
-    for (std::size_t i = 0; i < kPictures.size(); ++i) {
-        if (static_cast<std::size_t>(kPictures[i].id) != i) return false;
-    }
-    return true;
-}
-}  // namespace detail
-static_assert(detail::tableFollowsEnum(), "kPictures must list the pictures in PictureId order");
 
 // The pixel format every loaded picture comes in: 32 bits a pixel, no alpha.
 inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_RGB888;

@@ -1,47 +1,22 @@
-// The services the game asks of its window, its timer and its number
-// formatting. The game core (game/) reaches the outside world only through
-// these interfaces; the SDL2 window implements them for play, and the
-// headless simulator, the tests and the benchmarks implement them to record
-// or to do nothing.
+// The services the game asks of its window, its timer, its random source and
+// its number formatting. The game core (game/) reaches the outside world only
+// through these.
+//
+// The window services have one implementation: they write the Scene
+// (ui/scene.h), a plain record of what the window shows, which every front
+// end reads after each event. The calls keep the names and the order in
+// which the game makes them; none of them draws, blocks or calls back.
 //
 // The game never reads anything back: positions, counts and texts live in
-// the game state, and the window only shows what the game last set.
+// the game state, and the scene only holds what the game last set.
 #pragma once
 
-#include <charconv>
-#include <cstdint>
-#include <cstddef>
-#include <string>
+#include "ui/scene.h"
+
+#include <optional>
 #include <string_view>
 
 namespace zk {
-
-// Every game value is a whole number: positions in pixels, steps in pixels
-// per tick, counts of balls. The one fractional factor of the game, 1.2 on a
-// speed of 15, lands on exactly 18, so a 64-bit integer holds them all
-// exactly and never overflows in any reachable game.
-using Number = std::int64_t;
-
-// The sprites of the playfield, named after the controls they stand for:
-// ball(0)..ball(4), gate(0)..gate(2), star(0)..star(2) and the launch spring.
-enum class SpriteId : std::uint8_t {
-    ball0, ball1, ball2, ball3, ball4,
-    gate0, gate1, gate2,
-    star0, star1, star2,
-    cue,
-};
-inline constexpr int kSpriteCount = static_cast<int>(SpriteId::cue) + 1;
-
-constexpr SpriteId ball(int i) { return static_cast<SpriteId>(static_cast<int>(SpriteId::ball0) + i); }
-constexpr SpriteId gate(int i) { return static_cast<SpriteId>(static_cast<int>(SpriteId::gate0) + i); }
-constexpr SpriteId star(int i) { return static_cast<SpriteId>(static_cast<int>(SpriteId::star0) + i); }
-
-enum class LabelId : std::uint8_t { Label1, Label2 };
-
-struct Rgb {
-    std::uint8_t r, g, b;
-    friend constexpr bool operator==(Rgb, Rgb) = default;
-};
 
 // The title panel: a picture panel that keeps what is drawn on it. Setting
 // BackColor fills the whole panel and erases earlier drawing; Print draws
@@ -49,68 +24,70 @@ struct Rgb {
 // corner at (CurrentX, CurrentY) in the current font and ForeColor.
 class TitlePanel {
 public:
-    virtual void Visible(bool shown) = 0;
-    virtual void Height(Number pixels) = 0;
-    virtual void Width(Number pixels) = 0;
-    virtual void Move(Number left, Number top) = 0;
-    virtual void BackColor(Rgb colour) = 0;
-    virtual void AutoRedraw(bool keep) = 0;
-    virtual void FontSize(double points) = 0;
-    virtual void FontBold(bool on) = 0;
-    virtual void FontItalic(bool on) = 0;
-    virtual void ForeColor(Rgb colour) = 0;
-    virtual void CurrentX(Number x) = 0;
-    virtual void CurrentY(Number y) = 0;
-    virtual void Print(std::string_view utf8) = 0;
+    explicit TitlePanel(TitleView& view) : view_(view) {}
+    TitlePanel(const TitlePanel&) = delete;
+    TitlePanel& operator=(const TitlePanel&) = delete;
 
-protected:
-    ~TitlePanel() = default;
-};
+    void Visible(bool shown) { view_.visible = shown; }
+    void Height(Number pixels);
+    void Width(Number pixels);
+    void Move(Number left, Number top);
+    void BackColor(Rgb colour);
+    // The panel always keeps its image; the game turns this on before it
+    // draws anything, so there is no unkept drawing to tell apart.
+    void AutoRedraw(bool) {}
+    void FontSize(double points) { points_ = points; }
+    void FontBold(bool on) { bold_ = on; }
+    void FontItalic(bool on) { italic_ = on; }
+    void ForeColor(Rgb colour) { fore_ = colour; }
+    void CurrentX(Number x) { x_ = x; }
+    void CurrentY(Number y) { y_ = y; }
+    // Every line the game prints sets the cursor first, so the cursor is
+    // left where it was rather than moved to a next line whose height only
+    // the front end's font could tell.
+    void Print(std::string_view utf8);
 
-// A title panel that shows nothing and keeps no drawing: the base of the
-// stand-in windows (simulator, tests, benchmarks), which override only the
-// members they watch.
-class BlankTitlePanel : public TitlePanel {
-public:
-    void Visible(bool) override {}
-    void Height(Number) override {}
-    void Width(Number) override {}
-    void Move(Number, Number) override {}
-    void BackColor(Rgb) override {}
-    void AutoRedraw(bool) override {}
-    void FontSize(double) override {}
-    void FontBold(bool) override {}
-    void FontItalic(bool) override {}
-    void ForeColor(Rgb) override {}
-    void CurrentX(Number) override {}
-    void CurrentY(Number) override {}
-    void Print(std::string_view) override {}
-
-protected:
-    ~BlankTitlePanel() = default;
+private:
+    TitleView& view_;
+    double points_ = 8.25;  // a new panel's font size
+    bool bold_ = false;
+    bool italic_ = false;
+    Rgb fore_{0, 0, 0};
+    Number x_ = 0;
+    Number y_ = 0;
 };
 
 // The window side: sprites, labels, the title panel, the tick timer and the
-// modal message box. Calls come only from the one game thread, one event at
-// a time.
+// game-over box, written into the scene. Calls come only from the one game
+// thread, one event at a time.
 class Platform {
 public:
+    Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
     // Puts the sprite's top-left corner at (left, top) in client pixels; its
     // size stays that of its picture. A sprite at top 500 is out of sight.
-    virtual void Move(SpriteId sprite, Number left, Number top) = 0;
+    void Move(SpriteId sprite, Number left, Number top);
     // The target sprite shows the source sprite's picture from now on.
-    virtual void Picture(SpriteId target, SpriteId source) = 0;
+    void Picture(SpriteId target, SpriteId source);
     // Replaces the label's text (UTF-8).
-    virtual void Caption(LabelId label, std::string_view utf8) = 0;
-    virtual TitlePanel& title() = 0;
+    void Caption(LabelId label, std::string_view utf8);
+    TitlePanel& title() { return title_; }
     // Timer1: 0 stops the ticks; 1 asks for the fastest ticks there are.
-    virtual void Interval(Number milliseconds) = 0;
-    // Shows the modal box with one OK button and no icon; returns when the
-    // player has closed it. No tick and no key reaches the game meanwhile.
-    virtual void MsgBox(std::string_view prompt, std::string_view title) = 0;
+    void Interval(Number milliseconds) { scene_.interval = milliseconds; }
+    // Asks for the modal box with one OK button and no icon, over the frame
+    // as it stands now. The front end shows it once the event is over.
+    void MsgBox(std::string_view prompt, std::string_view title);
 
-protected:
-    ~Platform() = default;
+    const Scene& scene() const { return scene_; }
+    const Frame& frame() const { return scene_.frame; }
+    // The box the last event asked for, if any, handed over once.
+    std::optional<MessageBoxRequest> takeMessageBox();
+
+private:
+    Scene scene_;
+    TitlePanel title_{scene_.frame.title};
 };
 
 // The game's source of chance: uniform numbers in [0, 1).
@@ -122,36 +99,6 @@ public:
 
 protected:
     ~RandomSource() = default;
-};
-
-// A short text held in place, without allocating: the tick writes both
-// labels on every tick, so their texts are built here rather than on the heap.
-class ShortText {
-public:
-    static constexpr std::size_t kCapacity = 48;
-
-    constexpr ShortText() = default;
-    explicit ShortText(std::string_view text) { append(text); }
-
-    // Appends as much of the text as fits; the game's texts are far shorter.
-    ShortText& append(std::string_view text) {
-        const std::size_t n = text.size() < kCapacity - size_ ? text.size() : kCapacity - size_;
-        text.copy(chars_ + size_, n);
-        size_ += n;
-        return *this;
-    }
-    ShortText& appendNumber(Number n) {
-        size_ = static_cast<std::size_t>(std::to_chars(chars_ + size_, chars_ + kCapacity, n).ptr - chars_);
-        return *this;
-    }
-    std::string_view view() const { return {chars_, size_}; }
-    operator std::string_view() const { return view(); }
-    std::string str() const { return std::string(view()); }
-    friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
-
-private:
-    char chars_[kCapacity] = {};
-    std::size_t size_ = 0;
 };
 
 // The two ways the game writes a whole number as text. The plain form is

@@ -8,32 +8,6 @@ namespace zk::ui {
 
 namespace {
 
-struct SpriteStart {
-    SpriteId sprite;
-    SDL_Point place;
-    std::optional<PictureId> picture;
-};
-
-// Every sprite where the window creates it, before the game first moves it.
-// All but the launch spring wait below the client area; star(1) and star(2)
-// never leave it and only hold the START pocket's two pictures. star(0), the
-// START pocket in play, starts without a picture: the game's first reset
-// gives it the open wings.
-const std::array<SpriteStart, kSpriteCount> kSpriteStarts{{
-    {ball(4), {0, 500}, PictureId::ball},
-    {ball(3), {0, 500}, PictureId::ball},
-    {ball(2), {0, 500}, PictureId::ball},
-    {ball(1), {0, 500}, PictureId::ball},
-    {ball(0), {0, 500}, PictureId::ball},
-    {star(2), {224, 500}, PictureId::start_closed},
-    {star(0), {152, 500}, std::nullopt},
-    {gate(2), {0, 500}, PictureId::in_pocket},
-    {gate(1), {0, 500}, PictureId::in_pocket},
-    {gate(0), {0, 500}, PictureId::in_pocket},
-    {SpriteId::cue, {5, 256}, PictureId::spring},
-    {star(1), {168, 500}, PictureId::start_open},
-}};
-
 // The stacking order, bottom first; the background lies under all of it
 // and the title panel, while visible, over all of it.
 //
@@ -67,12 +41,10 @@ const LabelLook kLabel2Look{
 
 }  // namespace
 
-Playfield::Playfield(SDL_Renderer* renderer, const std::filesystem::path& pictures, GameFont& font,
-                     PlayfieldHost& host)
+Playfield::Playfield(SDL_Renderer* renderer, const std::filesystem::path& pictures, GameFont& font)
     : renderer_(renderer),
-      host_(host),
-      label1_(renderer, font, kLabel1Look, "135"),
-      label2_(renderer, font, kLabel2Look, ""),
+      label1_(renderer, font, kLabel1Look),
+      label2_(renderer, font, kLabel2Look),
       title_(renderer, font) {
     for (const PictureInfo& info : kPictures) {
         if (info.id == PictureId::icon) continue;  // the window's, not the playfield's
@@ -87,33 +59,16 @@ Playfield::Playfield(SDL_Renderer* renderer, const std::filesystem::path& pictur
         loaded.width = surface->w;
         loaded.height = surface->h;
     }
-    for (const SpriteStart& start : kSpriteStarts) {
-        sprites_[static_cast<std::size_t>(start.sprite)] = {start.place, start.picture};
-    }
 }
 
-void Playfield::Move(SpriteId sprite, Number left, Number top) {
-    sprites_[static_cast<std::size_t>(sprite)].place = {toPixels(left), toPixels(top)};
-}
-
-void Playfield::Picture(SpriteId target, SpriteId source) {
-    sprites_[static_cast<std::size_t>(target)].picture =
-        sprites_[static_cast<std::size_t>(source)].picture;
-}
-
-void Playfield::Caption(LabelId label, std::string_view utf8) {
-    (label == LabelId::Label1 ? label1_ : label2_).setCaption(utf8);
-}
-
-void Playfield::drawSprite(SpriteId id) {
-    const Sprite& sprite = sprites_[static_cast<std::size_t>(id)];
+void Playfield::drawSprite(const SpriteView& sprite) {
     if (!sprite.picture) return;
     const LoadedPicture& picture = pictures_[static_cast<std::size_t>(*sprite.picture)];
-    const SDL_Rect at{sprite.place.x, sprite.place.y, picture.width, picture.height};
+    const SDL_Rect at{toPixels(sprite.left), toPixels(sprite.top), picture.width, picture.height};
     SDL_RenderCopy(renderer_, picture.texture.get(), nullptr, &at);
 }
 
-void Playfield::draw() {
+void Playfield::draw(const Frame& frame) {
     const LoadedPicture& background = pictures_[static_cast<std::size_t>(PictureId::background)];
     const SDL_Rect backgroundAt{kBackgroundPlace.x, kBackgroundPlace.y, background.width,
                                 background.height};
@@ -128,10 +83,10 @@ void Playfield::draw() {
         SDL_RenderClear(renderer_);
     }
     SDL_RenderCopy(renderer_, background.texture.get(), nullptr, &backgroundAt);
-    label1_.draw();
-    label2_.draw();
-    for (SpriteId sprite : kSpriteStack) drawSprite(sprite);
-    title_.draw();
+    label1_.draw(frame.label1);
+    label2_.draw(frame.label2);
+    for (SpriteId sprite : kSpriteStack) drawSprite(frame.sprite(sprite));
+    title_.draw(frame.title);
 }
 
 }  // namespace zk::ui

@@ -124,6 +124,11 @@ done
 
 # ---- a whole game; the box closes with Return ---------------------------------
 BOX=$(play_to_game_over)
+# Behind the box the playfield stays as the last tick left it, the counter at
+# 0: the title panel comes back only once the box is closed.
+expect_playfield gameover1-behind
+[ "$(e2e_count "$E2E_DIR/gameover1-behind.png" 0 288 97 19 "$WHITE")" -gt 20 ] ||
+    e2e_fail "gameover1-behind: no counter text behind the box"
 expect_frozen gameover1
 # Keys typed at the game while its box is open are not for it: had they
 # come through after the box, the first would start the next game at once.

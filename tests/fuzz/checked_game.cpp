@@ -16,11 +16,6 @@ namespace {
 constexpr Number kParked = 500;  // the row of a ball that a pocket took
 constexpr std::array<Number, kGates> kRows{200, 125, 90};
 
-int ballIndex(SpriteId sprite) {
-    const int i = static_cast<int>(sprite) - static_cast<int>(SpriteId::ball0);
-    return i >= 0 && i < kBalls ? i : -1;
-}
-
 std::string num(Number n) { return std::to_string(n); }
 
 std::string nums(std::span<const Number> values) {
@@ -55,33 +50,6 @@ Number sign(Number n) { return (n > 0) - (n < 0); }
 
 }  // namespace
 
-// ---- the watching window ----
-
-void WatchingPlatform::Move(SpriteId sprite, Number left, Number top) {
-    const int i = ballIndex(sprite);
-    if (i >= 0) {
-        ++ballMoves[i];
-        const Point p{left, top};
-        if (badMove.empty() && std::find(kUnseenBallPoints.begin(), kUnseenBallPoints.end(), p) != kUnseenBallPoints.end()) {
-            badMove = "ball(" + num(i) + ") shown at (" + num(left) + ", " + num(top) +
-                      "), a point where no ball may be seen";
-        }
-    }
-    shown.Move(sprite, left, top);
-}
-
-void WatchingPlatform::MsgBox(std::string_view prompt, std::string_view title) {
-    ++messageBoxes;
-    label2AtMessageBox = shown.label2;
-    shown.MsgBox(prompt, title);
-}
-
-void WatchingPlatform::startEvent() {
-    ballMoves.fill(0);
-    messageBoxes = 0;
-    shown.clearMessageBox();
-}
-
 double QueueRandom::Rnd() {
     double r;
     if (head_ < queue_.size()) {
@@ -105,14 +73,17 @@ double QueueRandom::Rnd() {
 // ---- the game under watch ----
 
 CheckedGame::CheckedGame() : game_(ui_, random_) {
-    ui_.startEvent();
     game_.Form_Load();
+    takeMessageBox();
     const GameState& s = game_;
     if (s.started != 0 || s.ballsInHand != 30 || s.shownBalls != 30 || s.bestBalls != 0) {
         fail("the load leaves started " + num(s.started) + ", counts " + num(s.ballsInHand) + "/" +
              num(s.shownBalls) + "/" + num(s.bestBalls) + " instead of 0 and 30/30/0");
     }
-    if (!ui_.shown.titleVisible || ui_.shown.timerInterval != 0) fail("the load starts without the title panel, or with the timer running");
+    if (!ui_.frame().title.visible || ui_.scene().interval != 0) {
+        fail("the load starts without the title panel, or with the timer running");
+    }
+    if (box_) fail("the load asks for a message box");
     checkAlways(s);
 }
 
@@ -121,16 +92,19 @@ void CheckedGame::fail(std::string what) {
     violation_ = "event " + num(static_cast<Number>(events_)) + " (" + event_ + "): " + std::move(what);
 }
 
+void CheckedGame::takeMessageBox() { box_ = ui_.takeMessageBox(); }
+
 void CheckedGame::keyDown(std::int16_t code, std::int16_t shift, const Tamper& tamper) {
     if (!ok()) return;
     ++events_;
     event_ = "keydown " + num(code);
     const GameState before = game_;
-    ui_.startEvent();
     std::int16_t key = code;
     game_.Form_KeyDown(key, shift);
     if (tamper) tamper(game_, ui_);
-    if (!ui_.badMove.empty()) fail(ui_.badMove);
+    takeMessageBox();
+    checkBallsUnseen();
+    if (box_) fail("a key asks for a message box");
     checkKeyDown(before, code, key);
     checkAlways(game_);
 }
@@ -140,28 +114,42 @@ void CheckedGame::keyUp(std::int16_t code, std::int16_t shift, const Tamper& tam
     ++events_;
     event_ = "keyup " + num(code);
     const GameState before = game_;
-    ui_.startEvent();
     std::int16_t key = code;
     game_.Form_KeyUp(key, shift);
     if (tamper) tamper(game_, ui_);
-    if (!ui_.badMove.empty()) fail(ui_.badMove);
+    takeMessageBox();
+    checkBallsUnseen();
+    if (box_) fail("a key asks for a message box");
     checkKeyUp(before, code, key);
     checkAlways(game_);
 }
 
 bool CheckedGame::tick(const Tamper& tamper) {
-    if (!ok() || ui_.shown.timerInterval == 0) return false;
+    if (!ok() || ui_.scene().interval == 0) return false;
     ++events_;
     ++counts_.ticks;
     event_.assign("tick");
     const GameState before = game_;
-    ui_.startEvent();
     game_.Timer1_Timer();
     if (tamper) tamper(game_, ui_);
-    if (!ui_.badMove.empty()) fail(ui_.badMove);
+    takeMessageBox();
+    checkBallsUnseen();
     checkTick(before);
     checkAlways(game_);
     return true;
+}
+
+// The window draws after each event, so no ball sprite may stand at a point
+// where no ball is ever seen once an event is over.
+void CheckedGame::checkBallsUnseen() {
+    for (int b = 0; b < kBalls; ++b) {
+        const SpriteView& sprite = ui_.frame().sprite(ball(b));
+        const Place p{sprite.left, sprite.top};
+        if (std::find(kUnseenBallPoints.begin(), kUnseenBallPoints.end(), p) != kUnseenBallPoints.end()) {
+            fail("ball(" + num(b) + ") shown at (" + num(p.left) + ", " + num(p.top) +
+                 "), a point where no ball may be seen");
+        }
+    }
 }
 
 // What holds between any two events.
@@ -199,8 +187,8 @@ void CheckedGame::checkKeyDown(const GameState& before, std::int16_t code, std::
     if (before.started == 0) {
         want.started = 1;
         if (codeAfter != 0) fail("the key that starts a game is not consumed (KeyCode " + num(codeAfter) + ")");
-        if (ui_.shown.titleVisible) fail("the title panel still shows after the key that starts a game");
-        if (ui_.shown.timerInterval != 1) fail("the timer interval is " + num(ui_.shown.timerInterval) + " after the start");
+        if (ui_.frame().title.visible) fail("the title panel still shows after the key that starts a game");
+        if (ui_.scene().interval != 1) fail("the timer interval is " + num(ui_.scene().interval) + " after the start");
     } else if (codeAfter != code) {
         fail("a key-down in play changed KeyCode to " + num(codeAfter));
     }
@@ -247,7 +235,7 @@ void CheckedGame::checkTick(const GameState& before) {
                  nums(before.ballHeld));
         }
     }
-    if (ui_.messageBoxes > 0) {
+    if (box_) {
         checkGameOver(before);
     } else {
         checkPlayTick(before);
@@ -259,33 +247,34 @@ void CheckedGame::checkTick(const GameState& before) {
 void CheckedGame::checkGameOver(const GameState& before) {
     ++counts_.gameOvers;
     const GameState& s = game_;
-    const RecordingPlatform& ui = ui_.shown;
-    if (ui_.messageBoxes != 1) fail(num(ui_.messageBoxes) + " message boxes in one tick");
+    const Frame& ui = ui_.frame();
     // The game ends only when the shown count steps from 1 to 0, which needs
     // a real count of 0 or less; payouts never make that happen.
     if (before.shownBalls != 1 || before.ballsInHand > 0) {
         fail("game over from the counts " + num(before.ballsInHand) + "/" + num(before.shownBalls));
     }
     const ShortText score = ShortText("SCORE").append(spacedNumberText(before.bestBalls));
-    if (!ui.messageBox || ui.messageBox->prompt != score.view() || ui.messageBox->title != "GAME OVER") {
-        fail("the game-over box reads '" + (ui.messageBox ? ui.messageBox->prompt + "' / '" + ui.messageBox->title : "") +
-             "', not '" + score.str() + "' / 'GAME OVER'");
+    if (box_->prompt != score.view() || box_->title != "GAME OVER") {
+        fail("the game-over box reads '" + box_->prompt + "' / '" + box_->title + "', not '" + score.str() +
+             "' / 'GAME OVER'");
     }
     // Label1 was written before the reset, from the digits the game ended
     // with, which the reset has since put back to 1, 3, 5.
-    const std::string& label1 = ui.label1;
+    const std::string label1 = ui.label1.str();
     if (label1.size() != 3 || !std::all_of(label1.begin(), label1.end(), [](char c) { return isOddDigit(c - '0'); })) {
         fail("Label1 reads '" + label1 + "' at game over, not three odd digits");
     }
     const ShortText zero = ShortText("持ち球").append(spacedNumberText(0));
-    if (ui_.label2AtMessageBox != zero.view()) fail("Label2 reads '" + ui_.label2AtMessageBox + "' under the game-over box");
+    // The box shows over the playfield as the tick left it, the counter at 0.
+    if (box_->behind.label2 != zero) fail("Label2 reads '" + box_->behind.label2.str() + "' under the game-over box");
+    if (box_->behind.title.visible) fail("the title panel covers the playfield under the game-over box");
 
     if (s.started != 0 || s.ballsInHand != 30 || s.shownBalls != 30 || s.bestBalls != 0) {
         fail("game over leaves started " + num(s.started) + " and counts " + num(s.ballsInHand) + "/" +
              num(s.shownBalls) + "/" + num(s.bestBalls) + ", not the reset 0 and 30/30/0");
     }
-    if (ui.timerInterval != 0) fail("game over leaves the timer running");
-    if (!ui.titleVisible) fail("game over leaves the title panel hidden");
+    if (ui_.scene().interval != 0) fail("game over leaves the timer running");
+    if (!ui.title.visible) fail("game over leaves the title panel hidden");
     // The rest of the reset; the charge and hold belong to the hand.
     GameState want = s;
     for (int b = 0; b < kBalls; ++b) {
@@ -304,17 +293,17 @@ void CheckedGame::checkGameOver(const GameState& before) {
     want.reel = {1, 3, 5};
     want.spinCount = 0;
     if (auto d = difference(want, s); !d.empty()) fail("after game over " + d);
-    if (ui.star0Picture != RecordingPlatform::StarPicture::open) fail("game over leaves the START wings closed");
+    if (ui.sprite(star(0)).picture != PictureId::start_open) fail("game over leaves the START wings closed");
     expectedBalls_ = 30;
     spinTicks_ = 0;
 }
 
 void CheckedGame::checkPlayTick(const GameState& before) {
     const GameState& s = game_;
-    const RecordingPlatform& ui = ui_.shown;
-    if (s.started != 1 || ui.timerInterval != 1 || ui.titleVisible) {
-        fail("a tick in play leaves started " + num(s.started) + ", timer " + num(ui.timerInterval) +
-             (ui.titleVisible ? ", title showing" : ", title hidden"));
+    const Frame& ui = ui_.frame();
+    if (s.started != 1 || ui_.scene().interval != 1 || ui.title.visible) {
+        fail("a tick in play leaves started " + num(s.started) + ", timer " + num(ui_.scene().interval) +
+             (ui.title.visible ? ", title showing" : ", title hidden"));
     }
 
     // Pockets step by their own speed every tick, START by 2.
@@ -325,13 +314,12 @@ void CheckedGame::checkPlayTick(const GameState& before) {
     }
     if (std::abs(s.startX - before.startX) != 2) fail("the START pocket went " + num(before.startX) + " -> " + num(s.startX));
 
-    // Every ball sprite is moved once, to where the ball stands; a ball a
-    // pocket took this tick shows where it was caught, its left edge kept.
+    // Every ball sprite stands where its ball does; a ball a pocket took
+    // this tick shows where it was caught, its left edge kept.
     int caught = 0;
     for (int b = 0; b < kBalls; ++b) {
-        const Point p = ui.sprites[static_cast<int>(ball(b))];
+        const SpriteView& p = ui.sprite(ball(b));
         const bool parked = before.ballY[b] != kParked && s.ballY[b] == kParked;
-        if (ui_.ballMoves[b] != 1) fail("ball(" + num(b) + ") moved " + num(ui_.ballMoves[b]) + " times in a tick");
         if (p.left != s.ballX[b] || (!parked && p.top != s.ballY[b])) {
             fail("ball(" + num(b) + ") shown at (" + num(p.left) + ", " + num(p.top) + ") while at (" +
                  num(s.ballX[b]) + ", " + num(s.ballY[b]) + ")");
@@ -367,8 +355,8 @@ void CheckedGame::checkPlayTick(const GameState& before) {
             ++counts_.payouts;
         }
     }
-    const auto wings = s.spinning == 1 ? RecordingPlatform::StarPicture::closed : RecordingPlatform::StarPicture::open;
-    if (ui.star0Picture != wings) fail(s.spinning == 1 ? "the START wings are open in a spin" : "the START wings are closed with no spin");
+    const PictureId wings = s.spinning == 1 ? PictureId::start_closed : PictureId::start_open;
+    if (ui.sprite(star(0)).picture != wings) fail(s.spinning == 1 ? "the START wings are open in a spin" : "the START wings are closed with no spin");
 
     // The account: 2 for each ball an IN pocket took (every ball parked
     // but the one that started a spin), and the payout of a stop.
@@ -392,9 +380,9 @@ void CheckedGame::checkPlayTick(const GameState& before) {
 
     // The labels show the state.
     const ShortText label1 = plainNumberText(100 * s.reel[0] + 10 * s.reel[1] + s.reel[2]);
-    if (ui.label1 != label1.view()) fail("Label1 reads '" + ui.label1 + "' with reels " + nums(s.reel));
+    if (ui.label1 != label1) fail("Label1 reads '" + ui.label1.str() + "' with reels " + nums(s.reel));
     const ShortText label2 = ShortText("持ち球").append(spacedNumberText(s.shownBalls));
-    if (ui.label2 != label2.view()) fail("Label2 reads '" + ui.label2 + "' with shownBalls " + num(s.shownBalls));
+    if (ui.label2 != label2) fail("Label2 reads '" + ui.label2.str() + "' with shownBalls " + num(s.shownBalls));
 }
 
 }  // namespace zk::robust

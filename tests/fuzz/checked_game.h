@@ -1,5 +1,6 @@
-// The game played under watch: Form1 on a recording window, with every rule
-// that must hold between events checked after each one.
+// The game played under watch: Form1 on the window services, with every
+// rule that must hold between events checked after each one against the
+// game state and the scene the window would draw.
 //
 // CheckedGame delivers key events and ticks as the window would (ticks only
 // while the timer runs) and then compares the state before and after the
@@ -16,11 +17,12 @@
 #pragma once
 
 #include "game/form1.h"
-#include "tools/recording_platform.h"
+#include "ui/platform.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,31 +32,11 @@ namespace zk::robust {
 // The points where a ball sprite must never be seen: the foot of the launch
 // lane and the three rail entries. The flight puts a ball there inside a
 // tick but moves the sprite only after that tick's step.
-inline constexpr std::array<Point, 4> kUnseenBallPoints{{{5, 240}, {5, 65}, {65, 0}, {247, 0}}};
-
-// A RecordingPlatform that also watches each call as it comes: where ball
-// sprites are moved, how often, and what Label2 read when the message box
-// opened.
-class WatchingPlatform final : public Platform {
-public:
-    void Move(SpriteId sprite, Number left, Number top) override;
-    void Picture(SpriteId target, SpriteId source) override { shown.Picture(target, source); }
-    void Caption(LabelId label, std::string_view utf8) override { shown.Caption(label, utf8); }
-    TitlePanel& title() override { return shown.title(); }
-    void Interval(Number milliseconds) override { shown.Interval(milliseconds); }
-    void MsgBox(std::string_view prompt, std::string_view title) override;
-
-    // Forgets what the last event did (but not what it shows).
-    void startEvent();
-
-    RecordingPlatform shown;
-    // Calls during the current event.
-    std::array<int, kBalls> ballMoves{};
-    int messageBoxes = 0;
-    std::string label2AtMessageBox;
-    // The first ball move to an unseen point, as a message; empty if none.
-    std::string badMove;
+struct Place {
+    Number left, top;
+    friend bool operator==(const Place&, const Place&) = default;
 };
+inline constexpr std::array<Place, 4> kUnseenBallPoints{{{5, 240}, {5, 65}, {65, 0}, {247, 0}}};
 
 // Draws queued numbers first, then numbers of a fixed-seed generator.
 class QueueRandom final : public RandomSource {
@@ -85,7 +67,7 @@ class CheckedGame {
 public:
     // Runs after a handler returns and before the checks: the tests use it
     // to play a faulty handler by spoiling what the real one did.
-    using Tamper = std::function<void(GameState&, WatchingPlatform&)>;
+    using Tamper = std::function<void(GameState&, Platform&)>;
 
     // Loads the game as the window does when it opens, and checks the load.
     CheckedGame();
@@ -105,19 +87,24 @@ public:
     const std::string& violation() const { return violation_; }
     const PlayCounts& counts() const { return counts_; }
     const GameState& state() const { return game_; }
-    const RecordingPlatform& shown() const { return ui_.shown; }
-    bool timerRunning() const { return ui_.shown.timerInterval != 0; }
+    const Frame& shown() const { return ui_.frame(); }
+    bool timerRunning() const { return ui_.scene().interval != 0; }
 
 private:
     void fail(std::string what);
     void checkAlways(const GameState& s);
+    void checkBallsUnseen();
+    // Takes the box the event asked for, as the window would.
+    void takeMessageBox();
     void checkKeyDown(const GameState& before, std::int16_t code, std::int16_t codeAfter);
     void checkKeyUp(const GameState& before, std::int16_t code, std::int16_t codeAfter);
     void checkTick(const GameState& before);
     void checkGameOver(const GameState& before);
     void checkPlayTick(const GameState& before);
 
-    WatchingPlatform ui_;
+    Platform ui_;
+    // The box the current event asked for.
+    std::optional<MessageBoxRequest> box_;
     QueueRandom random_;
     Form1 game_;
     std::string event_ = "load";

@@ -191,15 +191,15 @@ struct FaultCase {
 
 // A tick's tamper that acts only on the game-over tick.
 CheckedGame::Tamper atGameOver(CheckedGame::Tamper t) {
-    return [t](GameState& s, WatchingPlatform& ui) {
-        if (ui.messageBoxes > 0) t(s, ui);
+    return [t](GameState& s, Platform& ui) {
+        if (ui.scene().messageBox) t(s, ui);
     };
 }
 
 // A tick's tamper that acts only on a tick in which ball 0 was caught.
 CheckedGame::Tamper atCapture(CheckedGame::Tamper t) {
-    return [t](GameState& s, WatchingPlatform& ui) {
-        if (s.ballY[0] == 500 && ui.shown.sprites[static_cast<int>(ball(0))].top != 500) t(s, ui);
+    return [t](GameState& s, Platform& ui) {
+        if (s.ballY[0] == 500 && ui.frame().sprite(ball(0)).top != 500) t(s, ui);
     };
 }
 
@@ -232,75 +232,74 @@ TEST(CheckedGame, SeesEachFault) {
     const Bytes over = beforeGameOver();
     const std::vector<FaultCase> cases = {
         // The start and the charge.
-        {"title stays up", kTitle, Step::KeyDown, 65, [](GameState&, WatchingPlatform& ui) { ui.title().Visible(true); }, "title panel still shows"},
-        {"timer not started", kTitle, Step::KeyDown, 65, [](GameState&, WatchingPlatform& ui) { ui.Interval(0); }, "timer interval is 0"},
-        {"start key also charges", kTitle, Step::KeyDown, 40, [](GameState& s, WatchingPlatform&) { s.ballHeld[0] = 1; }, "ballHeld of ball 0"},
-        {"repeat restarts the charge", kHolding, Step::KeyDown, 40, [](GameState& s, WatchingPlatform&) { s.ballCharge[0] = 0; }, "ballCharge"},
-        {"press takes a ball", kPlaying, Step::KeyDown, 40, [](GameState& s, WatchingPlatform&) { s.ballsInHand -= 1; }, "ballsInHand"},
+        {"title stays up", kTitle, Step::KeyDown, 65, [](GameState&, Platform& ui) { ui.title().Visible(true); }, "title panel still shows"},
+        {"timer not started", kTitle, Step::KeyDown, 65, [](GameState&, Platform& ui) { ui.Interval(0); }, "timer interval is 0"},
+        {"start key also charges", kTitle, Step::KeyDown, 40, [](GameState& s, Platform&) { s.ballHeld[0] = 1; }, "ballHeld of ball 0"},
+        {"repeat restarts the charge", kHolding, Step::KeyDown, 40, [](GameState& s, Platform&) { s.ballCharge[0] = 0; }, "ballCharge"},
+        {"press takes a ball", kPlaying, Step::KeyDown, 40, [](GameState& s, Platform&) { s.ballsInHand -= 1; }, "ballsInHand"},
         // The launch.
-        {"another key launches", kPlaying, Step::KeyUp, 65, [](GameState& s, WatchingPlatform&) { launchBall0(s); }, "key 65 launched ball 0"},
-        {"launch is free", kPlaying, Step::KeyUp, 40, [](GameState& s, WatchingPlatform&) { s.ballsInHand += 1; }, "ballsInHand"},
-        {"turn not passed", kPlaying, Step::KeyUp, 40, [](GameState& s, WatchingPlatform&) { s.nextBall = 0; }, "nextBall"},
-        {"turn runs past ball 4", kPlaying, Step::KeyUp, 40, [](GameState& s, WatchingPlatform&) { s.nextBall = 5; }, "nextBall is 5"},
-        {"launched from the wrong row", kPlaying, Step::KeyUp, 40, [](GameState& s, WatchingPlatform&) { s.ballY[0] = 250; }, "ballY"},
-        {"a launch takes two balls", kLaunched, Step::KeyUp, 40, [](GameState& s, WatchingPlatform&) { s.ballsInHand -= 1; }, "ballsInHand"},
+        {"another key launches", kPlaying, Step::KeyUp, 65, [](GameState& s, Platform&) { launchBall0(s); }, "key 65 launched ball 0"},
+        {"launch is free", kPlaying, Step::KeyUp, 40, [](GameState& s, Platform&) { s.ballsInHand += 1; }, "ballsInHand"},
+        {"turn not passed", kPlaying, Step::KeyUp, 40, [](GameState& s, Platform&) { s.nextBall = 0; }, "nextBall"},
+        {"turn runs past ball 4", kPlaying, Step::KeyUp, 40, [](GameState& s, Platform&) { s.nextBall = 5; }, "nextBall is 5"},
+        {"launched from the wrong row", kPlaying, Step::KeyUp, 40, [](GameState& s, Platform&) { s.ballY[0] = 250; }, "ballY"},
+        {"a launch takes two balls", kLaunched, Step::KeyUp, 40, [](GameState& s, Platform&) { s.ballsInHand -= 1; }, "ballsInHand"},
         // Ranges and fixed values.
-        {"pocket row drifts", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.gateY[1] = 126; }, "gateY"},
-        {"ball speed changes", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballSpeed[3] = 16; }, "ballSpeed"},
-        {"pocket speeds up", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.gateDX[2] = -4; }, "gateDX"},
-        {"pocket skips a pixel", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.gateX[0] += 1; }, "pocket 0 went"},
-        {"START pocket speeds up", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.startDX = 3; }, "startDX"},
-        {"even reel digit", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform& ui) { s.reel[1] = 4; ui.Caption(LabelId::Label1, "145"); }, "reel is [1,4,5]"},
-        {"spinning not a bit", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.spinning = 2; }, "spinning is 2"},
-        {"started not a bit", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.started = 2; }, "started 2"},
-        {"a tick lets go of the key", kHolding, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballHeld[0] = 0; }, "ballHeld"},
-        {"negative charge", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballCharge[1] = -1; }, "ballCharge"},
-        {"held tick not counted", kHolding, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballCharge[0] -= 1; }, "ballCharge"},
+        {"pocket row drifts", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.gateY[1] = 126; }, "gateY"},
+        {"ball speed changes", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.ballSpeed[3] = 16; }, "ballSpeed"},
+        {"pocket speeds up", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.gateDX[2] = -4; }, "gateDX"},
+        {"pocket skips a pixel", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.gateX[0] += 1; }, "pocket 0 went"},
+        {"START pocket speeds up", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.startDX = 3; }, "startDX"},
+        {"even reel digit", kPlaying, Step::Tick, 0, [](GameState& s, Platform& ui) { s.reel[1] = 4; ui.Caption(LabelId::Label1, "145"); }, "reel is [1,4,5]"},
+        {"spinning not a bit", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.spinning = 2; }, "spinning is 2"},
+        {"started not a bit", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.started = 2; }, "started 2"},
+        {"a tick lets go of the key", kHolding, Step::Tick, 0, [](GameState& s, Platform&) { s.ballHeld[0] = 0; }, "ballHeld"},
+        {"negative charge", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.ballCharge[1] = -1; }, "ballCharge"},
+        {"held tick not counted", kHolding, Step::Tick, 0, [](GameState& s, Platform&) { s.ballCharge[0] -= 1; }, "ballCharge"},
         // The spin.
-        {"spin count off", kSpinning, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.spinCount += 3; }, "spinCount is"},
-        {"spin count not a multiple of 3", kSpinning, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.spinCount += 1; }, "spinCount is"},
-        {"spin count with no spin", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.spinCount = 3; }, "with no spin running"},
-        {"spin ends early", kSpinning, Step::Tick, 0, [](GameState& s, WatchingPlatform& ui) { s.spinning = 0; s.spinCount = 0; ui.Picture(star(0), star(1)); }, "a spin stopped after"},
-        {"spin without a catch", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform& ui) { s.spinning = 1; s.spinCount = 3; ui.Picture(star(0), star(2)); }, "no ball caught"},
-        {"wings closed at rest", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Picture(star(0), star(2)); }, "wings are closed"},
-        {"wings open in a spin", kSpinning, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Picture(star(0), star(1)); }, "wings are open"},
+        {"spin count off", kSpinning, Step::Tick, 0, [](GameState& s, Platform&) { s.spinCount += 3; }, "spinCount is"},
+        {"spin count not a multiple of 3", kSpinning, Step::Tick, 0, [](GameState& s, Platform&) { s.spinCount += 1; }, "spinCount is"},
+        {"spin count with no spin", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.spinCount = 3; }, "with no spin running"},
+        {"spin ends early", kSpinning, Step::Tick, 0, [](GameState& s, Platform& ui) { s.spinning = 0; s.spinCount = 0; ui.Picture(star(0), star(1)); }, "a spin stopped after"},
+        {"spin without a catch", kPlaying, Step::Tick, 0, [](GameState& s, Platform& ui) { s.spinning = 1; s.spinCount = 3; ui.Picture(star(0), star(2)); }, "no ball caught"},
+        {"wings closed at rest", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Picture(star(0), star(2)); }, "wings are closed"},
+        {"wings open in a spin", kSpinning, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Picture(star(0), star(1)); }, "wings are open"},
         // The account.
-        {"a tick pays 1", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballsInHand += 1; }, "ballsInHand went 30 -> 31"},
-        {"pay without a capture", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballsInHand += 2; }, "ballsInHand went 30 -> 32"},
-        {"payout with no spin stopping", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballsInHand += 20; }, "ballsInHand went 30 -> 50"},
-        {"capture pays nothing", kBeforeCapture, Step::TickToGameOver, 0, atCapture([](GameState& s, WatchingPlatform&) { s.ballsInHand -= 2; }), "ballsInHand"},
-        {"capture pays 3", kBeforeCapture, Step::TickToGameOver, 0, atCapture([](GameState& s, WatchingPlatform&) { s.ballsInHand += 1; }), "ballsInHand"},
-        {"caught ball keeps falling", kBeforeCapture, Step::TickToGameOver, 0, atCapture([](GameState& s, WatchingPlatform&) { s.ballVY[0] = 15; }), "parked at row 500"},
+        {"a tick pays 1", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.ballsInHand += 1; }, "ballsInHand went 30 -> 31"},
+        {"pay without a capture", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.ballsInHand += 2; }, "ballsInHand went 30 -> 32"},
+        {"payout with no spin stopping", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.ballsInHand += 20; }, "ballsInHand went 30 -> 50"},
+        {"capture pays nothing", kBeforeCapture, Step::TickToGameOver, 0, atCapture([](GameState& s, Platform&) { s.ballsInHand -= 2; }), "ballsInHand"},
+        {"capture pays 3", kBeforeCapture, Step::TickToGameOver, 0, atCapture([](GameState& s, Platform&) { s.ballsInHand += 1; }), "ballsInHand"},
+        {"caught ball keeps falling", kBeforeCapture, Step::TickToGameOver, 0, atCapture([](GameState& s, Platform&) { s.ballVY[0] = 15; }), "parked at row 500"},
         // The shown count and the labels.
-        {"shown count jumps", kLaunched, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.shownBalls -= 1; }, "shownBalls went 30 -> 28"},
-        {"shown count stands still", kLaunched, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.shownBalls = 30; }, "shownBalls went 30 -> 30"},
-        {"best count forgotten", kPlaying, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.bestBalls = 0; }, "bestBalls"},
-        {"Label1 stale", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Caption(LabelId::Label1, "999"); }, "Label1 reads '999'"},
-        {"Label1 spaced", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Caption(LabelId::Label1, " 135"); }, "Label1"},
-        {"Label2 a count behind", kLaunched, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Caption(LabelId::Label2, "持ち球 28"); }, "Label2"},
-        {"Label2 without its space", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Caption(LabelId::Label2, "持ち球30"); }, "Label2 reads"},
+        {"shown count jumps", kLaunched, Step::Tick, 0, [](GameState& s, Platform&) { s.shownBalls -= 1; }, "shownBalls went 30 -> 28"},
+        {"shown count stands still", kLaunched, Step::Tick, 0, [](GameState& s, Platform&) { s.shownBalls = 30; }, "shownBalls went 30 -> 30"},
+        {"best count forgotten", kPlaying, Step::Tick, 0, [](GameState& s, Platform&) { s.bestBalls = 0; }, "bestBalls"},
+        {"Label1 stale", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Caption(LabelId::Label1, "999"); }, "Label1 reads '999'"},
+        {"Label1 spaced", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Caption(LabelId::Label1, " 135"); }, "Label1"},
+        {"Label2 a count behind", kLaunched, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Caption(LabelId::Label2, "持ち球 28"); }, "Label2"},
+        {"Label2 without its space", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Caption(LabelId::Label2, "持ち球30"); }, "Label2 reads"},
         // The sprites.
-        {"a ball sprite left behind", kLaunched, Step::Tick, 0, [](GameState& s, WatchingPlatform&) { s.ballX[0] += 1; }, "ball(0) shown at"},
-        {"a ball sprite moved twice", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(2), 5, 500); }, "ball(2) moved 2 times"},
-        {"a ball seen at the lane foot", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(1), 5, 240); }, "ball(1) shown at (5, 240)"},
-        {"a ball seen at the left rail entry", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(4), 5, 65); }, "(5, 65)"},
-        {"a ball seen at the top rail entry", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(0), 65, 0); }, "(65, 0)"},
-        {"a ball seen at the right rail entry", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(3), 247, 0); }, "(247, 0)"},
-        {"a ball seen there during a key event", kPlaying, Step::KeyUp, 40, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(0), 5, 240); }, "(5, 240)"},
+        {"a ball sprite left behind", kLaunched, Step::Tick, 0, [](GameState& s, Platform&) { s.ballX[0] += 1; }, "ball(0) shown at"},
+        {"a ball seen at the lane foot", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Move(ball(1), 5, 240); }, "ball(1) shown at (5, 240)"},
+        {"a ball seen at the left rail entry", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Move(ball(4), 5, 65); }, "(5, 65)"},
+        {"a ball seen at the top rail entry", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Move(ball(0), 65, 0); }, "(65, 0)"},
+        {"a ball seen at the right rail entry", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Move(ball(3), 247, 0); }, "(247, 0)"},
+        {"a ball seen there during a key event", kPlaying, Step::KeyUp, 40, [](GameState&, Platform& ui) { ui.Move(ball(0), 5, 240); }, "(5, 240)"},
         // The end of a game.
-        {"game over too early", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.MsgBox("SCORE 30", "GAME OVER"); }, "game over from the counts 30/30"},
-        {"timer left running", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.Interval(1); }), "timer running"},
-        {"title left hidden", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.title().Visible(false); }), "title panel hidden"},
-        {"still started", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.started = 1; }), "leaves started 1"},
-        {"count not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.ballsInHand = 0; }), "counts 0/30/0"},
-        {"best count kept", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.bestBalls = 30; }), "counts 30/30/30"},
-        {"wrong score", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.shown.messageBox->prompt = "SCORE 31"; }), "box reads 'SCORE 31'"},
-        {"a ball left in play", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.ballY[2] = 315; }), "after game over ballY"},
-        {"reels not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.reel = {7, 7, 7}; }), "after game over reel"},
-        {"pockets not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.gateX[1] = 100; }), "after game over gateX"},
-        {"the reset touches the charge", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, WatchingPlatform&) { s.ballCharge[3] += 1; }), "ballCharge"},
-        {"Label1 blank at the end", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.Caption(LabelId::Label1, ""); }), "Label1 reads '' at game over"},
-        {"wings left closed", over, Step::TickToGameOver, 0, atGameOver([](GameState&, WatchingPlatform& ui) { ui.Picture(star(0), star(2)); }), "wings closed"},
+        {"game over too early", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.MsgBox("SCORE 30", "GAME OVER"); }, "game over from the counts 30/30"},
+        {"timer left running", over, Step::TickToGameOver, 0, atGameOver([](GameState&, Platform& ui) { ui.Interval(1); }), "timer running"},
+        {"title left hidden", over, Step::TickToGameOver, 0, atGameOver([](GameState&, Platform& ui) { ui.title().Visible(false); }), "title panel hidden"},
+        {"still started", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.started = 1; }), "leaves started 1"},
+        {"count not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.ballsInHand = 0; }), "counts 0/30/0"},
+        {"best count kept", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.bestBalls = 30; }), "counts 30/30/30"},
+        {"wrong score", over, Step::TickToGameOver, 0, atGameOver([](GameState&, Platform& ui) { ui.MsgBox("SCORE 31", "GAME OVER"); }), "box reads 'SCORE 31'"},
+        {"a ball left in play", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.ballY[2] = 315; }), "after game over ballY"},
+        {"reels not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.reel = {7, 7, 7}; }), "after game over reel"},
+        {"pockets not reset", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.gateX[1] = 100; }), "after game over gateX"},
+        {"the reset touches the charge", over, Step::TickToGameOver, 0, atGameOver([](GameState& s, Platform&) { s.ballCharge[3] += 1; }), "ballCharge"},
+        {"Label1 blank at the end", over, Step::TickToGameOver, 0, atGameOver([](GameState&, Platform& ui) { ui.Caption(LabelId::Label1, ""); }), "Label1 reads '' at game over"},
+        {"wings left closed", over, Step::TickToGameOver, 0, atGameOver([](GameState&, Platform& ui) { ui.Picture(star(0), star(2)); }), "wings closed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,8 +329,8 @@ TEST(CheckedGame, LetsTheRulesPass) {
         CheckedGame::Tamper tamper;
     };
     const std::vector<Case> cases = {
-        {"a pocket sprite at the lane foot", kPlaying, Step::Tick, 0, [](GameState&, WatchingPlatform& ui) { ui.Move(gate(0), 5, 240); }},
-        {"a ball sprite one pixel off the lane foot", kPlaying, Step::KeyUp, 40, [](GameState&, WatchingPlatform& ui) { ui.Move(ball(0), 5, 241); }},
+        {"a pocket sprite at the lane foot", kPlaying, Step::Tick, 0, [](GameState&, Platform& ui) { ui.Move(gate(0), 5, 240); }},
+        {"a ball sprite one pixel off the lane foot", kPlaying, Step::KeyUp, 40, [](GameState&, Platform& ui) { ui.Move(ball(0), 5, 241); }},
         {"a key-up with nothing to launch", kAllFlying, Step::KeyUp, 40, {}},
         {"another key in play", kPlaying, Step::KeyDown, 65, {}},
         {"a tick on the title panel is not delivered", kTitle, Step::Tick, 0, {}},

@@ -14,7 +14,7 @@
 // from the first reading to the last, the run ends with status 1 as well.
 #include "game/form1.h"
 #include "tests/fuzz/checked_game.h"
-#include "tools/recording_platform.h"
+#include "tools/scripted_random.h"
 
 #include <chrono>
 #include <cstdint>
@@ -37,19 +37,19 @@ public:
     void keyDown(std::int16_t code) { game_.Form_KeyDown(code, 0); }
     void keyUp(std::int16_t code) { game_.Form_KeyUp(code, 0); }
     bool tick() {
-        if (ui_.timerInterval == 0) return false;
+        if (ui_.scene().interval == 0) return false;
         game_.Timer1_Timer();
         random_.clearDraws();  // the draws are kept for a trace; nobody reads them here
-        ui_.clearMessageBox();
+        ui_.takeMessageBox();  // the player closes the game-over box at once
         return true;
     }
-    bool timerRunning() const { return ui_.timerInterval != 0; }
+    bool timerRunning() const { return ui_.scene().interval != 0; }
     const zk::GameState& state() const { return game_; }
     bool ok() const { return true; }
     std::string violation() const { return {}; }
 
 private:
-    zk::RecordingPlatform ui_;
+    zk::Platform ui_;
     zk::ScriptedRandom random_;
     zk::Form1 game_;
 };

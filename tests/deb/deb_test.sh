@@ -20,7 +20,7 @@ TITLE="ゾルカミナン　ｖｅｒ1.00"
 ORANGE=255,128,0 # the title word
 WHITE=255,255,255 # the bevel lines of the playfield
 BLACK=0,0,0       # the playfield's background
-# shellcheck source=../e2e/lib.sh
+# shellcheck source=tests/e2e/lib.sh
 . "$ROOT/tests/e2e/lib.sh"
 
 step() { printf 'deb_test: %s\n' "$*"; }
@@ -88,7 +88,7 @@ for file in usr/games/zorukaminan usr/share/games/zorukaminan/background.xpm \
 done
 PROGRAMS=$(cd "$TREE" && find . -type f -perm -u+x | sort)
 [ "$PROGRAMS" = "./usr/games/zorukaminan" ] ||
-    e2e_fail "the package's programs are not just /usr/games/zorukaminan:" $PROGRAMS
+    e2e_fail "the package's programs are not just /usr/games/zorukaminan: $(tr "\n" " " <<<"$PROGRAMS")"
 readelf -S "$TREE/usr/games/zorukaminan" | grep -qE '\.symtab|\.debug_' &&
     e2e_fail "/usr/games/zorukaminan is not stripped"
 

@@ -420,6 +420,55 @@ TEST(PicturesDir, FindsTheBuildTreeCopyFromTheProgramFolder) {
     EXPECT_EQ(fs::weakly_canonical(zk::ui::picturesDir()), fs::weakly_canonical(kBuildPictures));
 }
 
+// Install trees made up in a temporary folder: the program's folder, the
+// pictures' folders that exist, and where the pictures are looked for.
+TEST(PicturesDir, FindsThePicturesOfEveryInstallLayout) {
+    struct Case {
+        const char* what;
+        const char* program;               // the program's folder
+        std::vector<const char*> present;  // pictures' folders that exist
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"build tree or cmake --install", "bin", {"share/zorukaminan"}, "share/zorukaminan"},
+        {"Debian's games layout", "games", {"share/games/zorukaminan"}, "share/games/zorukaminan"},
+        {"a games install seen from bin/", "bin", {"share/games/zorukaminan"}, "share/games/zorukaminan"},
+        {"a plain install seen from games/", "games", {"share/zorukaminan"}, "share/zorukaminan"},
+        {"both, from bin/", "bin", {"share/zorukaminan", "share/games/zorukaminan"}, "share/zorukaminan"},
+        {"both, from games/", "games", {"share/zorukaminan", "share/games/zorukaminan"},
+         "share/games/zorukaminan"},
+        // Nothing installed: the folder the error message will name.
+        {"none, from bin/", "bin", {}, "share/zorukaminan"},
+        {"none, from games/", "games", {}, "share/games/zorukaminan"},
+    };
+    const fs::path root = fs::path(::testing::TempDir()) / "zk_pictures_dir";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root / c.program);
+        for (const char* folder : c.present) fs::create_directories(root / folder);
+        // SDL hands the program's folder over with a trailing slash.
+        const fs::path program = root / c.program / "";
+        EXPECT_EQ(zk::ui::picturesDirBeside(program), root / c.expected);
+        EXPECT_EQ(zk::ui::picturesDirBeside(root / c.program), root / c.expected);
+    }
+    fs::remove_all(root);
+}
+
+TEST(PicturesDir, AMissingGamesInstallNamesItsOwnFolder) {
+    const fs::path root = fs::path(::testing::TempDir()) / "zk_pictures_dir_missing";
+    fs::remove_all(root);
+    fs::create_directories(root / "games");
+    try {
+        zk::ui::loadPicture(zk::ui::picturesDirBeside(root / "games" / ""), PictureId::background);
+        ADD_FAILURE() << "no error";
+    } catch (const zk::ui::Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "picture not found: " + (root / "share/games/zorukaminan/background.xpm").string());
+    }
+    fs::remove_all(root);
+}
+
 // ---- errors ---------------------------------------------------------------
 
 class PictureErrors : public ::testing::Test {

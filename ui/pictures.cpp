@@ -72,7 +72,24 @@ std::filesystem::path picturesDir() {
     }
     const std::filesystem::path exeDir(base);
     SDL_free(base);
-    return (exeDir / ".." / "share" / "zorukaminan").lexically_normal();
+    return picturesDirBeside(exeDir);
+}
+
+std::filesystem::path picturesDirBeside(const std::filesystem::path& programDir) {
+    // SDL names the folder with a trailing slash; its name is the last part
+    // either way.
+    std::filesystem::path folder = programDir.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    const std::filesystem::path share = folder.parent_path() / "share";
+    const std::filesystem::path plain = share / "zorukaminan";
+    const std::filesystem::path games = share / "games" / "zorukaminan";
+    const bool inGames = folder.filename() == "games";
+    const std::filesystem::path& first = inGames ? games : plain;
+    const std::filesystem::path& second = inGames ? plain : games;
+    std::error_code ec;
+    if (std::filesystem::is_directory(first, ec)) return first;
+    if (std::filesystem::is_directory(second, ec)) return second;
+    return first;
 }
 
 SurfacePtr loadPicture(const std::filesystem::path& dir, PictureId id) {

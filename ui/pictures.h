@@ -13,12 +13,22 @@ namespace zk::ui {
 // The pixel format every loaded picture comes in: 32 bits a pixel, no alpha.
 inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_RGB888;
 
-// The folder the pictures are installed to: <folder of the running
-// program>/../share/zorukaminan. Programs are built into <build>/bin and the
-// build copies the pictures to <build>/share/zorukaminan, so the same rule
-// finds them in the build tree and after `cmake --install`.
-// Throws Error if SDL cannot tell where the program is.
+// The folder of the pictures, found from the folder of the running program
+// (picturesDirBeside). Throws Error if SDL cannot tell where the program is.
 std::filesystem::path picturesDir();
+
+// The pictures' folder for a program in `programDir`, relative to it so that
+// the build tree and every install prefix work alike:
+//   <programDir>/../share/zorukaminan        (<build>/bin with the build's
+//                                             copy, or `cmake --install`)
+//   <programDir>/../share/games/zorukaminan  (Debian's games layout:
+//                                             /usr/games with
+//                                             /usr/share/games/zorukaminan)
+// The first of the two that is a folder wins; a program in a folder named
+// games looks in share/games first. When neither exists, the one it would
+// look in first is returned, so the missing picture's message names the
+// folder the pictures belong in.
+std::filesystem::path picturesDirBeside(const std::filesystem::path& programDir);
 
 // Loads one picture from `dir` as an opaque kPictureFormat surface
 // of the size listed in kPictures. Throws Error, naming the file, if it is

@@ -1,15 +1,14 @@
-// The cost of one frame of the playfield, drawn by SDL's software renderer
-// into a surface in memory: no display, no X server, just the game's
-// drawing code and SDL's rasteriser.
+// The cost of one frame of the playfield, drawn into a surface in memory as
+// the window draws into its own: no display, no X server, just the game's
+// drawing code and SDL's blitter.
 //
-//   BM_EmptyFrame          the floor: clear and present, nothing drawn
+//   BM_EmptyFrame          the floor: the surface filled black
 //   BM_PlayfieldFrame      the whole client area in play, with five balls in
-//                          flight, drawn and presented; the labels' texts
-//                          are already rendered
+//                          flight; the labels' texts are already rendered
 //   BM_TickAndFrame        what the window does on each tick of a busy game:
 //                          one Timer1_Timer with a spin running (so the reel
 //                          label changes and its text is rendered again),
-//                          then the frame
+//                          then the frame, drawn where it changed
 //
 // The surface has the pixel format of an X11 window's (32-bit XRGB).
 #include "bench/cheap_random.h"
@@ -28,7 +27,7 @@
 
 namespace {
 
-// The renderer, the playfield and the game on it, set up once: the font
+// The surface, the playfield and the game on it, set up once: the font
 // and the pictures take far longer to load than anything measured here.
 struct Setup {
     Setup() {
@@ -37,9 +36,7 @@ struct Setup {
         screen.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth, zk::ui::kClientHeight, 32,
                                                     SDL_PIXELFORMAT_RGB888));
         if (!screen) fail(SDL_GetError());
-        renderer.reset(SDL_CreateSoftwareRenderer(screen.get()));
-        if (!renderer) fail(SDL_GetError());
-        playfield = std::make_unique<zk::ui::Playfield>(renderer.get(), zk::ui::picturesDir(), *font);
+        playfield = std::make_unique<zk::ui::Playfield>(zk::ui::picturesDir(), *font);
         game = std::make_unique<zk::Form1>(window, random);
 
         // In play (the key hides the title panel), with ball 0 in the lane,
@@ -67,7 +64,6 @@ struct Setup {
     ~Setup() {
         game.reset();
         playfield.reset();
-        renderer.reset();
         screen.reset();
         font.reset();
         TTF_Quit();
@@ -82,7 +78,6 @@ struct Setup {
     zk::bench::CheapRandom random;
     std::unique_ptr<zk::ui::GameFont> font;
     zk::ui::SurfacePtr screen;
-    zk::ui::RendererPtr renderer;
     std::unique_ptr<zk::ui::Playfield> playfield;
     std::unique_ptr<zk::Form1> game;
     zk::GameState busy;
@@ -94,11 +89,10 @@ Setup& setup() {
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-    SDL_Renderer* renderer = setup().renderer.get();
+    SDL_Surface* screen = setup().screen.get();
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        benchmark::DoNotOptimize(screen->pixels);
     }
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
@@ -108,8 +102,8 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     static_cast<zk::GameState&>(*s.game) = s.busy;
     s.game->Timer1_Timer();
     for (auto _ : state) {
-        s.playfield->draw(s.window.frame());
-        SDL_RenderPresent(s.renderer.get());
+        s.playfield->draw(s.window.frame(), *s.screen, true);
+        benchmark::DoNotOptimize(s.screen->pixels);
     }
 }
 BENCHMARK(BM_PlayfieldFrame)->Unit(benchmark::kMicrosecond);
@@ -126,8 +120,8 @@ void BM_TickAndFrame(benchmark::State& state) {
         }
         ++sinceRestore;
         s.game->Timer1_Timer();
-        s.playfield->draw(s.window.frame());
-        SDL_RenderPresent(s.renderer.get());
+        s.playfield->draw(s.window.frame(), *s.screen);
+        benchmark::DoNotOptimize(s.screen->pixels);
     }
 }
 BENCHMARK(BM_TickAndFrame)->Unit(benchmark::kMicrosecond);

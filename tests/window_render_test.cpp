@@ -1,5 +1,5 @@
 // The playfield as the player sees it: the real game drives the real window
-// code, which draws through SDL's software renderer into a surface in memory,
+// code, which draws into a surface in memory as it draws into the window's,
 // and the test reads the pixels. No display is needed and every machine gets
 // the same pixels, so the checks are exact wherever the pictures decide the
 // colour; only the text, whose shape is the font's, is checked by colour and
@@ -72,18 +72,13 @@ protected:
         screen_.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth, zk::ui::kClientHeight,
                                                      32, SDL_PIXELFORMAT_RGB888));
         ASSERT_TRUE(screen_) << SDL_GetError();
-        renderer_.reset(SDL_CreateSoftwareRenderer(screen_.get()));
-        ASSERT_TRUE(renderer_) << SDL_GetError();
-        playfield_ = std::make_unique<zk::ui::Playfield>(renderer_.get(), zk::ui::picturesDir(),
-                                                         *font_);
+        playfield_ = std::make_unique<zk::ui::Playfield>(zk::ui::picturesDir(), *font_);
         game_ = std::make_unique<zk::Form1>(window_, random_);
     }
 
-    // Draws the client area as the window would show it now.
-    void frame() {
-        playfield_->draw(window_.frame());
-        SDL_RenderFlush(renderer_.get());
-    }
+    // Draws the client area as the window would show it now: what changed
+    // since the last frame, as the window does.
+    void frame() { playfield_->draw(window_.frame(), *screen_); }
     Rgb pixel(int x, int y) const { return pixelOf(*screen_, x, y); }
 
     void press(std::int16_t key) {
@@ -124,7 +119,6 @@ protected:
 
     static inline zk::ui::GameFont* font_ = nullptr;
     zk::ui::SurfacePtr screen_;
-    zk::ui::RendererPtr renderer_;
     zk::Platform window_;
     zk::ScriptedRandom random_;
     std::unique_ptr<zk::ui::Playfield> playfield_;

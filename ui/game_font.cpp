@@ -174,20 +174,26 @@ int GameFont::pixelsForPoints(double points) {
     return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
-TTF_Font& GameFont::at(double points, bool bold, bool italic) {
-    const int pixels = pixelsForPoints(points);
+FontPtr GameFont::open(int pixels, bool bold, bool italic) const {
+    const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+    const FaceFile& file = family_.styles[style];
+    // SDL_ttf's point at its default 72 DPI is one pixel, so the em height
+    // in pixels goes in as the point size.
+    FontPtr face(TTF_OpenFontIndex(file.path.c_str(), pixels, file.index));
+    if (!face) throw Error("cannot open the font " + file.path + ": " + TTF_GetError());
+    TTF_SetFontStyle(face.get(), file.synthesizedStyle);
+    return face;
+}
+
+TTF_Font& GameFont::ofPixels(int pixels, bool bold, bool italic) {
     auto [place, added] = open_.try_emplace({pixels, bold, italic});
     if (added) {
-        const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
-        const FaceFile& file = family_.styles[style];
-        // SDL_ttf's point at its default 72 DPI is one pixel, so the em height
-        // in pixels goes in as the point size.
-        place->second.reset(TTF_OpenFontIndex(file.path.c_str(), pixels, file.index));
-        if (!place->second) {
+        try {
+            place->second = open(pixels, bold, italic);
+        } catch (...) {
             open_.erase(place);
-            throw Error("cannot open the font " + file.path + ": " + TTF_GetError());
+            throw;
         }
-        TTF_SetFontStyle(place->second.get(), file.synthesizedStyle);
     }
     return *place->second;
 }

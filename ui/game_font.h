@@ -54,9 +54,16 @@ public:
     explicit GameFont(std::string_view text);
 
     const std::string& family() const { return family_.name; }
-    // The face at `points` on a 96-DPI screen, in the given styles. Throws
-    // Error if SDL_ttf cannot open it.
-    TTF_Font& at(double points, bool bold, bool italic);
+    // The face at `points` on a 96-DPI screen drawn `scale` times larger, in
+    // the given styles. Throws Error if SDL_ttf cannot open it.
+    TTF_Font& at(double points, bool bold, bool italic, int scale = 1) {
+        return ofPixels(pixelsForPoints(points) * scale, bold, italic);
+    }
+    // The face with an em `pixels` high.
+    TTF_Font& ofPixels(int pixels, bool bold, bool italic);
+    // A face of its own, not kept here, for trying sizes with
+    // TTF_SetFontSize.
+    FontPtr open(int pixels, bool bold, bool italic) const;
 
     // The em height in whole pixels of `points` at 96 DPI: the screen
     // resolution the game's layout assumes, rounded as the desktop does.

@@ -4,11 +4,12 @@
 #include "ui/key_codes.h"
 #include "ui/message_box.h"
 #include "ui/x11_failures.h"
-#include "ui/window_renderer.h"
+#include "ui/display_scale.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -51,6 +52,17 @@ bool showsNothing() {
            SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
 }
 
+// The window is drawn by the CPU into its own surface. On X11 that surface
+// should be plain shared memory that the server reads: left to itself, SDL
+// would put an OpenGL texture behind it, which on a machine without a GPU
+// (Mesa's llvmpipe) costs three times the CPU and some 100 MB. Elsewhere
+// (Wayland) SDL has no other way to give a window a surface.
+void drawInWindowSurface() {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+}
+
 }  // namespace
 
 GameWindow::SdlLibraries::SdlLibraries() {
@@ -78,14 +90,22 @@ GameWindow::SdlLibraries::~SdlLibraries() {
 }
 
 GameWindow::GameWindow(const std::filesystem::path& pictures)
-    : font_(everyTextTheGameShows()) {
+    : font_(everyTextTheGameShows()), pictures_(pictures) {
+    // As large as the desktop asks, as long as the window fits the screen.
+    SDL_Rect usable{};
+    const int wanted = desktopScale();
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kClientWidth, kClientHeight};
+    const int scale = fittingScale(wanted, kClientWidth, kClientHeight, usable);
     window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
+                                   kClientWidth * scale, kClientHeight * scale,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
-    renderer_ = createWindowRenderer(window_.get());
-    if (!renderer_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    drawInWindowSurface();
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    }
 
-    playfield_ = std::make_unique<Playfield>(renderer_.get(), pictures, font_);
+    playfield_ = std::make_unique<Playfield>(pictures, font_, scale);
     const SurfacePtr icon = loadPicture(pictures, PictureId::icon);
     SDL_SetWindowIcon(window_.get(), icon.get());
 
@@ -113,11 +133,11 @@ void GameWindow::afterEvent(bool redraw) {
 
 void GameWindow::openBox(const std::string& prompt, const std::string& title) {
     try {
-        box_ = std::make_unique<MessageBoxWindow>(window_.get(), font_, prompt, title);
+        box_ = std::make_unique<MessageBoxWindow>(window_.get(), font_, prompt, title, playfield_->scale());
     } catch (const Error& failure) {
         std::cerr << "zorukaminan: cannot show the \"" << title << "\" box: " << failure.what() << '\n';
         closeBox();
-        drawFrame();
+        drawFrame(true);
     }
 }
 
@@ -131,9 +151,22 @@ void GameWindow::closeBox() {
     schedule_.restart(TickClock::now());
 }
 
-void GameWindow::drawFrame() {
-    playfield_->draw(behindBox_ ? *behindBox_ : platform_.frame());
-    SDL_RenderPresent(renderer_.get());
+void GameWindow::drawFrame(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) throw Error(std::string("lost the window's pixels: ") + SDL_GetError());
+    // The surface comes in the screen's pixels: on a scaled Wayland output
+    // it is larger than the window was asked to be. The playfield fills it
+    // at the largest whole factor it holds.
+    const int fits = std::max(1, std::min(surface->w / kClientWidth, surface->h / kClientHeight));
+    if (fits != playfield_->scale()) {
+        playfield_ = std::make_unique<Playfield>(pictures_, font_, fits);
+        whole = true;
+    }
+    const std::vector<SDL_Rect>& painted =
+        playfield_->draw(behindBox_ ? *behindBox_ : platform_.frame(), *surface, whole);
+    if (!painted.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), painted.data(), static_cast<int>(painted.size()));
+    }
     if (observer_ != nullptr) observer_->onFrame();
 }
 
@@ -153,12 +186,12 @@ bool GameWindow::handleWhileBoxOpen(const SDL_Event& event) {
     case BoxStep::dismiss:
         closeBox();
         // The title panel is back.
-        drawFrame();
+        drawFrame(true);
         break;
     case BoxStep::quit:
         return false;
     case BoxStep::redrawParent:
-        drawFrame();
+        drawFrame(true);
         break;
     }
     return true;
@@ -191,9 +224,20 @@ bool GameWindow::handle(const SDL_Event& event) {
         if (event.window.windowID != SDL_GetWindowID(window_.get())) break;
         // Closing the window ends the game whether or not SDL follows it with
         // SDL_QUIT, which a user's SDL_QUIT_ON_LAST_WINDOW_CLOSE=0 stops.
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-        // While ticks run, the next one redraws within a period anyway.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !schedule_.running()) drawFrame();
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            // The desktop lost the window's pixels, or the window's surface
+            // changed: the whole frame again.
+            drawFrame(true);
+            break;
+        default:
+            break;
+        }
         break;
     default:
         break;

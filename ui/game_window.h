@@ -86,7 +86,9 @@ private:
     void afterEvent(bool redraw);
     void openBox(const std::string& prompt, const std::string& title);
     void closeBox();
-    void drawFrame();
+    // Shows the frame: only what changed since the last one, or the whole
+    // of it if `whole` (the first frame, an expose, the box gone).
+    void drawFrame(bool whole = false);
 
     struct SdlLibraries {
         SdlLibraries();
@@ -95,8 +97,8 @@ private:
 
     SdlLibraries libraries_;
     GameFont font_;
+    std::filesystem::path pictures_;
     WindowPtr window_;
-    RendererPtr renderer_;
     std::unique_ptr<Playfield> playfield_;
     Platform platform_;
     ClockRandom random_;

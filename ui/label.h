@@ -1,10 +1,11 @@
 // A text label of the playfield: a fixed box with a background colour, one
-// line of text and, if asked, a border.
+// line of text and, if asked, a border, drawn as an opaque image of the box.
 #pragma once
 
 #include "ui/game_font.h"
 #include "ui/sdl_handles.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,7 @@ struct LabelLook {
     SDL_Rect box;        // place and size in client pixels; the text is clipped to it
     SDL_Color back;      // fills the box
     SDL_Color text;
-    double points;       // font size
+    double points;       // font size, the largest the text is drawn at
     bool bold;
     bool centred;        // centred across the box, else from its left edge
     bool border;         // a fixed single border, 1 pixel inside the box
@@ -24,25 +25,35 @@ struct LabelLook {
 // framed display window.
 inline constexpr SDL_Color kLabelBorder{64, 64, 64, 255};
 
+// The em height, in pixels at the 96-DPI size, at which every one of
+// `texts` shows whole in the label: at least one pixel clear of its border
+// (or of its edge) on every side. It is the label's own size if that will
+// do, else the largest smaller one; one size for all the texts, so they do
+// not change size as they change. Throws Error if not even 1 pixel will do.
+int fittingTextPixels(GameFont& font, const LabelLook& look, std::span<const std::string> texts);
+
 class Label {
 public:
-    Label(SDL_Renderer* renderer, GameFont& font, const LabelLook& look);
+    // A label drawn `scale` times larger, its text with an em `textPixels`
+    // high at scale 1, rendered at `textPixels` x `scale`.
+    Label(GameFont& font, const LabelLook& look, int scale, int textPixels);
 
-    // Draws the label with this text. The game writes both labels on every
-    // tick, mostly with the text they already show, so only a real change
-    // re-renders the text.
-    void draw(std::string_view caption);
+    // The label showing `caption` in `format`: its box at the scale, opaque.
+    // The game writes both labels on every tick, mostly with the text they
+    // already show, so only a change of text (or format) renders it anew.
+    SDL_Surface& image(std::string_view caption, const SDL_PixelFormat& format);
+    // Where the image goes, in client pixels.
+    const SDL_Rect& box() const { return look_.box; }
 
 private:
-    void renderText();
+    void render(const SDL_PixelFormat& format);
 
-    SDL_Renderer* renderer_;
     GameFont& font_;
     LabelLook look_;
-    std::string caption_;   // what text_ shows
-    bool rendered_ = false; // text_ has been rendered at least once
-    TexturePtr text_;       // null for an empty caption
-    SDL_Rect textRect_{};   // where text_ goes, before clipping to the box
+    int scale_;
+    int textPixels_;
+    std::string caption_;  // what image_ shows
+    SurfacePtr image_;
 };
 
 }  // namespace zk::ui

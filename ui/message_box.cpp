@@ -52,15 +52,19 @@ SDL_Point textureSize(SDL_Texture* texture) {
 
 }  // namespace
 
-BoxLayout layOutBox(int textWidth, int textHeight) {
+BoxLayout layOutBox(int textWidth, int textHeight, int scale) {
+    const int margin = kMargin * scale;
+    const int buttonWidth = kButtonWidth * scale;
+    const int buttonHeight = kButtonHeight * scale;
+    const int stripHeight = kStripHeight * scale;
     BoxLayout layout;
-    layout.width = std::max({textWidth + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinWidth});
-    layout.height = kMargin + textHeight + kMargin + kStripHeight;
-    layout.text = {kMargin, kMargin};
-    layout.strip = {0, layout.height - kStripHeight, layout.width, kStripHeight};
-    layout.button = {(layout.width - kButtonWidth) / 2,
-                     layout.height - kButtonCentreFromBottom - kButtonHeight / 2, kButtonWidth,
-                     kButtonHeight};
+    layout.width = std::max({textWidth + 2 * margin, buttonWidth + 2 * margin, kMinWidth * scale});
+    layout.height = margin + textHeight + margin + stripHeight;
+    layout.text = {margin, margin};
+    layout.strip = {0, layout.height - stripHeight, layout.width, stripHeight};
+    layout.button = {(layout.width - buttonWidth) / 2,
+                     layout.height - kButtonCentreFromBottom * scale - buttonHeight / 2, buttonWidth,
+                     buttonHeight};
     return layout;
 }
 
@@ -132,17 +136,17 @@ BoxStep BoxInput::handle(const SDL_Event& event) {
 }
 
 MessageBoxWindow::MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt,
-                                   std::string_view title)
-    : parent_(parent) {
+                                   std::string_view title, int scale)
+    : parent_(parent), scale_(scale) {
     const std::string promptText(prompt);
     const std::string titleText(title);
-    TTF_Font& face = font.at(kTextPoints, false, false);
+    TTF_Font& face = font.at(kTextPoints, false, false, scale);
     int textWidth = 0;
     int textHeight = TTF_FontHeight(&face);
     if (!promptText.empty() && TTF_SizeUTF8(&face, promptText.c_str(), &textWidth, &textHeight) != 0) {
         throw Error(TTF_GetError());
     }
-    layout_ = layOutBox(textWidth, textHeight);
+    layout_ = layOutBox(textWidth, textHeight, scale);
 
     int parentX = 0;
     int parentY = 0;
@@ -201,14 +205,15 @@ void MessageBoxWindow::draw() {
     const bool held = input_->buttonHeld();
     setColour(r, held ? kButtonHeldFace : kButtonFace);
     SDL_RenderFillRect(r, &layout_.button);
-    // Two pixels of frame: the default button.
+    // Two pixels of frame (at scale 1): the default button.
     setColour(r, kButtonFrame);
-    SDL_RenderDrawRect(r, &layout_.button);
-    const SDL_Rect inner{layout_.button.x + 1, layout_.button.y + 1, layout_.button.w - 2,
-                         layout_.button.h - 2};
-    SDL_RenderDrawRect(r, &inner);
+    for (int ring = 0; ring < 2 * scale_; ++ring) {
+        const SDL_Rect frame{layout_.button.x + ring, layout_.button.y + ring, layout_.button.w - 2 * ring,
+                             layout_.button.h - 2 * ring};
+        SDL_RenderDrawRect(r, &frame);
+    }
     const SDL_Point okSize = textureSize(ok_.get());
-    const int push = held ? 1 : 0;
+    const int push = held ? scale_ : 0;
     const SDL_Rect okAt{layout_.button.x + (layout_.button.w - okSize.x) / 2 + push,
                         layout_.button.y + (layout_.button.h - okSize.y) / 2 + push, okSize.x, okSize.y};
     SDL_RenderCopy(r, ok_.get(), nullptr, &okAt);

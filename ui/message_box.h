@@ -27,9 +27,10 @@ struct BoxLayout {
     SDL_Rect button{};   // the OK button, centred in the strip
 };
 
-// The box for a prompt of the given size in pixels. The button's centre lies
-// kButtonCentreFromBottom above the box's bottom edge whatever the prompt.
-BoxLayout layOutBox(int textWidth, int textHeight);
+// The box for a prompt of the given size in pixels, everything else drawn
+// `scale` times larger. The button's centre lies kButtonCentreFromBottom x
+// scale above the box's bottom edge whatever the prompt.
+BoxLayout layOutBox(int textWidth, int textHeight, int scale = 1);
 inline constexpr int kButtonCentreFromBottom = 28;
 
 // What one event means to the open box.
@@ -70,7 +71,9 @@ class MessageBoxWindow {
 public:
     // Opens the box centred over `parent` and draws it. Throws Error if it
     // cannot be made.
-    MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt, std::string_view title);
+    // Everything in it is drawn `scale` times larger, as the playfield is.
+    MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt, std::string_view title,
+                     int scale);
     // Closes the box, handing the keyboard back to the game window if the
     // box had it.
     ~MessageBoxWindow();
@@ -86,6 +89,7 @@ private:
     void draw();
 
     SDL_Window* parent_;
+    int scale_;
     WindowPtr box_;
     RendererPtr renderer_;
     TexturePtr prompt_;

@@ -2,6 +2,7 @@
 
 #include "ui/pixels.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zk::ui {
@@ -23,70 +24,203 @@ constexpr std::array kSpriteStack{
 };
 static_assert(kSpriteStack.size() == kSpriteCount, "every sprite has its place in the stack");
 
-// The picture pixels that the client area cuts off are simply not drawn.
-constexpr SDL_Point kBackgroundPlace{0, 0};
-// The opaque background covers every pixel of the client area, so nothing
-// of the previous frame can show through it and a frame of the client
-// area's size needs no clearing. Clearing is a full-window fill: with SDL's
-// software renderer it costs about as much as the whole rest of the frame.
-static_assert(kBackgroundPlace.x <= 0 && kBackgroundPlace.y <= 0 &&
-                  kBackgroundPlace.x + pictureInfo(PictureId::background).width >= kClientWidth &&
-                  kBackgroundPlace.y + pictureInfo(PictureId::background).height >= kClientHeight,
+// The background covers the client area from its top-left corner; the
+// picture pixels beyond it are simply not drawn. Being opaque, it leaves
+// nothing of the previous frame showing, so no frame needs clearing.
+static_assert(pictureInfo(PictureId::background).width >= kClientWidth &&
+                  pictureInfo(PictureId::background).height >= kClientHeight,
               "the background covers the client area");
+
+constexpr SDL_Rect kClientArea{0, 0, kClientWidth, kClientHeight};
+
+SDL_Rect scaled(const SDL_Rect& r, int scale) { return {r.x * scale, r.y * scale, r.w * scale, r.h * scale}; }
+
+// A picture enlarged `scale` times by nearest neighbour: each pixel becomes
+// a scale x scale block of its colour.
+SurfacePtr enlarged(SDL_Surface& picture, const SDL_PixelFormat& format, int scale) {
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(&picture, format.format, 0));
+    if (!converted) throw Error(std::string("cannot use a picture: ") + SDL_GetError());
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, picture.w * scale, picture.h * scale, 32, format.format));
+    if (!out) throw Error(std::string("cannot use a picture: ") + SDL_GetError());
+    const auto* from = static_cast<const Uint8*>(converted->pixels);
+    auto* to = static_cast<Uint8*>(out->pixels);
+    for (int y = 0; y < out->h; ++y) {
+        const auto* source = reinterpret_cast<const Uint32*>(from + (y / scale) * converted->pitch);
+        auto* row = reinterpret_cast<Uint32*>(to + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) row[x] = source[x / scale];
+    }
+    // Every picture is opaque: its black covers what lies under it.
+    SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
+    return out;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u{};
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+int area(const SDL_Rect& r) { return r.w * r.h; }
+
+// Joins rectangles that overlap or touch into one wherever that paints no
+// more than the two would: fewer, larger pieces for the display.
+void mergeTouching(std::vector<SDL_Rect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const SDL_Rect u = unite(rects[i], rects[j]);
+                if (area(u) <= area(rects[i]) + area(rects[j])) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
 
 const LabelLook kLabel1Look{
     {152, 152, 57, 35}, {255, 255, 255, 255}, {255, 0, 0, 255}, 24.0, true, true, true};
 const LabelLook kLabel2Look{
     {0, 288, 97, 25}, {0, 0, 0, 255}, {255, 255, 255, 255}, 14.25, false, false, false};
 
-}  // namespace
+const std::vector<std::string>& reelTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        for (char a : {'1', '3', '5', '7', '9'}) {
+            for (char b : {'1', '3', '5', '7', '9'}) {
+                for (char c : {'1', '3', '5', '7', '9'}) all.push_back({a, b, c});
+            }
+        }
+        return all;
+    }();
+    return texts;
+}
 
-Playfield::Playfield(SDL_Renderer* renderer, const std::filesystem::path& pictures, GameFont& font)
-    : renderer_(renderer),
-      label1_(renderer, font, kLabel1Look),
-      label2_(renderer, font, kLabel2Look),
-      title_(renderer, font) {
+Playfield::Playfield(const std::filesystem::path& pictures, GameFont& font, int scale)
+    : scale_(std::max(scale, 1)),
+      reelTextPixels_(fittingTextPixels(font, kLabel1Look, reelTexts())),
+      label1_(font, kLabel1Look, scale_, reelTextPixels_),
+      label2_(font, kLabel2Look, scale_, GameFont::pixelsForPoints(kLabel2Look.points)),
+      title_(font, scale_) {
     for (const PictureInfo& info : kPictures) {
         if (info.id == PictureId::icon) continue;  // the window's, not the playfield's
-        SurfacePtr surface = loadPicture(pictures, info.id);
-        LoadedPicture& loaded = pictures_[static_cast<std::size_t>(info.id)];
-        loaded.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-        if (!loaded.texture) {
-            throw Error("cannot use picture " + std::string(info.file) + ": " + SDL_GetError());
-        }
-        // Every picture is opaque: its black covers what lies under it.
-        SDL_SetTextureBlendMode(loaded.texture.get(), SDL_BLENDMODE_NONE);
-        loaded.width = surface->w;
-        loaded.height = surface->h;
+        loaded_[static_cast<std::size_t>(info.id)] = loadPicture(pictures, info.id);
     }
 }
 
-void Playfield::drawSprite(const SpriteView& sprite) {
-    if (!sprite.picture) return;
-    const LoadedPicture& picture = pictures_[static_cast<std::size_t>(*sprite.picture)];
+void Playfield::preparePictures(const SDL_PixelFormat& format) {
+    if (readyFormat_ == format.format) return;
+    for (std::size_t i = 0; i < loaded_.size(); ++i) {
+        if (loaded_[i]) ready_[i] = enlarged(*loaded_[i], format, scale_);
+    }
+    readyFormat_ = format.format;
+}
+
+SDL_Rect Playfield::spriteArea(const SpriteView& sprite) const {
+    if (!sprite.picture) return {0, 0, 0, 0};
+    const PictureInfo& picture = pictureInfo(*sprite.picture);
     const SDL_Rect at{toPixels(sprite.left), toPixels(sprite.top), picture.width, picture.height};
-    SDL_RenderCopy(renderer_, picture.texture.get(), nullptr, &at);
+    SDL_Rect seen{};
+    return SDL_IntersectRect(&at, &kClientArea, &seen) == SDL_TRUE ? seen : SDL_Rect{0, 0, 0, 0};
 }
 
-void Playfield::draw(const Frame& frame) {
-    const LoadedPicture& background = pictures_[static_cast<std::size_t>(PictureId::background)];
-    const SDL_Rect backgroundAt{kBackgroundPlace.x, kBackgroundPlace.y, background.width,
-                                background.height};
-    // Only a target larger than the background, as a desktop might make the
-    // window, has pixels the background does not reach: those stay the
-    // window's black.
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 ||
-        width > backgroundAt.x + backgroundAt.w || height > backgroundAt.y + backgroundAt.h) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+void Playfield::findChanges(const Frame& frame) {
+    const Shown& last = *shown_;
+    const auto add = [this](const SDL_Rect& r) {
+        if (r.w > 0 && r.h > 0) changed_.push_back(r);
+    };
+    for (std::size_t i = 0; i < frame.sprites.size(); ++i) {
+        if (frame.sprites[i] == last.sprites[i]) continue;
+        add(spriteArea(last.sprites[i]));
+        add(spriteArea(frame.sprites[i]));
     }
-    SDL_RenderCopy(renderer_, background.texture.get(), nullptr, &backgroundAt);
-    label1_.draw(frame.label1);
-    label2_.draw(frame.label2);
-    for (SpriteId sprite : kSpriteStack) drawSprite(frame.sprite(sprite));
-    title_.draw(frame.title);
+    if (frame.label1 != last.label1) add(kLabel1Look.box);
+    if (frame.label2 != last.label2) add(kLabel2Look.box);
+    const SDL_Rect title = frame.title.visible ? titleArea(frame.title) : SDL_Rect{0, 0, 0, 0};
+    const bool titleSame = frame.title.visible == last.titleVisible &&
+                           (!frame.title.visible || (frame.title.revision == last.titleRevision &&
+                                                     SDL_RectEquals(&title, &last.titleArea)));
+    if (!titleSame) {
+        if (last.titleVisible) add(last.titleArea);
+        add(title);
+    } else if (frame.title.visible) {
+        // Whatever changed under a panel that stays as it was stays hidden.
+        std::erase_if(changed_, [&](const SDL_Rect& r) { return contains(title, r); });
+    }
+    mergeTouching(changed_);
+}
+
+void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect& area) {
+    const SDL_Rect clip = scaled(area, scale_);
+    SDL_SetClipRect(&target, &clip);
+    const auto blit = [&](SDL_Surface& image, int left, int top) {
+        SDL_Rect at{left * scale_, top * scale_, image.w, image.h};
+        SDL_BlitSurface(&image, nullptr, &target, &at);
+    };
+    blit(*ready_[static_cast<std::size_t>(PictureId::background)], 0, 0);
+    blit(label1_.image(frame.label1, *target.format), kLabel1Look.box.x, kLabel1Look.box.y);
+    blit(label2_.image(frame.label2, *target.format), kLabel2Look.box.x, kLabel2Look.box.y);
+    for (SpriteId id : kSpriteStack) {
+        const SpriteView& sprite = frame.sprite(id);
+        if (!sprite.picture) continue;
+        const SDL_Rect seen = spriteArea(sprite);
+        if (seen.w == 0 || SDL_HasIntersection(&seen, &area) != SDL_TRUE) continue;
+        blit(*ready_[static_cast<std::size_t>(*sprite.picture)], toPixels(sprite.left), toPixels(sprite.top));
+    }
+    if (frame.title.visible) {
+        const SDL_Rect seen = titleArea(frame.title);
+        if (seen.w > 0 && SDL_HasIntersection(&seen, &area) == SDL_TRUE) {
+            blit(title_.image(frame.title, *target.format), seen.x, seen.y);
+        }
+    }
+    SDL_SetClipRect(&target, nullptr);
+}
+
+const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& target, bool whole) {
+    preparePictures(*target.format);
+    changed_.clear();
+    if (whole || !shown_ || target_ != &target) {
+        changed_.push_back(kClientArea);
+    } else {
+        findChanges(frame);
+    }
+    painted_.clear();
+    const bool larger = target.w > kClientWidth * scale_ || target.h > kClientHeight * scale_;
+    if (larger && changed_.size() == 1 && SDL_RectEquals(&changed_[0], &kClientArea)) {
+        // A surface larger than the playfield, as a desktop might make the
+        // window: what the playfield does not reach stays black.
+        SDL_FillRect(&target, nullptr, SDL_MapRGB(target.format, 0, 0, 0));
+        painted_.push_back({0, 0, target.w, target.h});
+    }
+    const SDL_Rect bounds{0, 0, target.w, target.h};
+    for (const SDL_Rect& area : changed_) {
+        compose(frame, target, area);
+        // A desktop may squeeze the window below the playfield's size: the
+        // display hears only of pixels the surface has.
+        SDL_Rect seen{};
+        const SDL_Rect r = scaled(area, scale_);
+        if (SDL_IntersectRect(&r, &bounds, &seen) == SDL_TRUE) painted_.push_back(seen);
+    }
+    Shown now;
+    now.sprites = frame.sprites;
+    now.label1 = frame.label1;
+    now.label2 = frame.label2;
+    now.titleVisible = frame.title.visible;
+    now.titleArea = frame.title.visible ? titleArea(frame.title) : SDL_Rect{0, 0, 0, 0};
+    now.titleRevision = frame.title.revision;
+    shown_ = now;
+    target_ = &target;
+    return painted_;
 }
 
 }  // namespace zk::ui

@@ -1,49 +1,84 @@
 // The playfield drawn from the scene: the background, the sprites, the two
-// labels and the title panel, into any SDL renderer. A test draws it into a
-// surface in memory with SDL_CreateSoftwareRenderer; the game draws it into
-// its window.
+// labels and the title panel, into a 32-bit surface: the window's own
+// surface, or one in memory for a test.
+//
+// It draws at a whole scale factor: every picture enlarged by nearest
+// neighbour, the text rendered at the larger size, so a HiDPI screen shows
+// the same playfield crisp. And it draws only what changed: it keeps the
+// frame it drew last and repaints just the rectangles where the new one
+// differs (a sprite's old and new place, a label whose text changed, the
+// title panel shown or hidden), which it hands back so that only those
+// reach the display.
 #pragma once
 
 #include "ui/game_font.h"
 #include "ui/label.h"
 #include "ui/pictures.h"
+#include "ui/playfield_size.h"
 #include "ui/scene.h"
 #include "ui/sdl_handles.h"
 #include "ui/title_panel.h"
 
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace zk::ui {
 
-// The client area of the window, in pixels.
-inline constexpr int kClientWidth = 326;
-inline constexpr int kClientHeight = 307;
+// The reel display's look: a white window framed in dark grey, red digits.
+extern const LabelLook kLabel1Look;
+// The ball counter's: white on black, from the left edge.
+extern const LabelLook kLabel2Look;
+// Every text the reel display can show: the three odd digits 111 to 999.
+const std::vector<std::string>& reelTexts();
 
 class Playfield final {
 public:
     // Loads the pictures from `pictures` (throws Error naming a missing or
-    // broken one). The renderer must draw into a kClientWidth x
-    // kClientHeight target and outlive the playfield.
-    Playfield(SDL_Renderer* renderer, const std::filesystem::path& pictures, GameFont& font);
+    // broken one) and sizes the reel digits to fit their label.
+    Playfield(const std::filesystem::path& pictures, GameFont& font, int scale = 1);
 
-    // Draws the whole client area as `frame` shows it; the caller presents it.
-    void draw(const Frame& frame);
+    int scale() const { return scale_; }
+    // The em height of the reel digits at scale 1.
+    int reelTextPixels() const { return reelTextPixels_; }
+
+    // Draws `frame` into `target`, a surface of kClientWidth x kClientHeight
+    // times the scale: only where it differs from the frame drawn last, or
+    // all of it if `whole` is set, if this is the first frame or the target
+    // is another than last time. Returns the rectangles of the target it
+    // repainted, empty when nothing changed.
+    const std::vector<SDL_Rect>& draw(const Frame& frame, SDL_Surface& target, bool whole = false);
 
 private:
-    struct LoadedPicture {
-        TexturePtr texture;
-        int width = 0;
-        int height = 0;
+    // What the last frame drawn showed, as far as drawing goes.
+    struct Shown {
+        std::array<SpriteView, kSpriteCount> sprites;
+        ShortText label1;
+        ShortText label2;
+        bool titleVisible = false;
+        SDL_Rect titleArea{};
+        std::uint64_t titleRevision = 0;
     };
 
-    void drawSprite(const SpriteView& sprite);
+    void findChanges(const Frame& frame);
+    void compose(const Frame& frame, SDL_Surface& target, const SDL_Rect& area);
+    void preparePictures(const SDL_PixelFormat& format);
+    SDL_Rect spriteArea(const SpriteView& sprite) const;
 
-    SDL_Renderer* renderer_;
-    std::array<LoadedPicture, kPictures.size()> pictures_;
+    int scale_;
+    int reelTextPixels_;
+    // The pictures as loaded, and enlarged in the target's format.
+    std::array<SurfacePtr, kPictures.size()> loaded_;
+    std::array<SurfacePtr, kPictures.size()> ready_;
+    Uint32 readyFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     Label label1_;
     Label label2_;
     TitleImage title_;
+    std::optional<Shown> shown_;
+    const SDL_Surface* target_ = nullptr;
+    std::vector<SDL_Rect> changed_;  // client pixels
+    std::vector<SDL_Rect> painted_;  // target pixels
 };
 
 }  // namespace zk::ui

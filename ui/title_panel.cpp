@@ -1,33 +1,48 @@
 #include "ui/title_panel.h"
 
-#include "ui/pictures.h"
 #include "ui/pixels.h"
+#include "ui/playfield_size.h"
 
 #include <algorithm>
 #include <string>
 
 namespace zk::ui {
 
-namespace {
+SDL_Rect titleArea(const TitleView& title) {
+    // A panel is at least one pixel each way.
+    const SDL_Rect panel{toPixels(title.left), toPixels(title.top), std::max(toPixels(title.width), 1),
+                         std::max(toPixels(title.height), 1)};
+    const SDL_Rect client{0, 0, kClientWidth, kClientHeight};
+    SDL_Rect area{};
+    if (SDL_IntersectRect(&panel, &client, &area) != SDL_TRUE) return {0, 0, 0, 0};
+    return area;
+}
 
-// A panel is at least one pixel each way; the game's sizes are far below
-// the upper bound.
-constexpr int kMaxPanelSide = 4096;
+TitleImage::TitleImage(GameFont& font, int scale) : font_(font), scale_(scale) {}
 
-int panelSide(Number pixels) { return std::clamp(toPixels(pixels), 1, kMaxPanelSide); }
+SDL_Surface& TitleImage::image(const TitleView& title, const SDL_PixelFormat& format) {
+    const SDL_Rect area = titleArea(title);
+    if (!image_ || image_->format->format != format.format || title.revision != revision_ ||
+        !SDL_RectEquals(&area, &area_)) {
+        render(title, format);
+    }
+    return *image_;
+}
 
-}  // namespace
-
-TitleImage::TitleImage(SDL_Renderer* renderer, GameFont& font) : renderer_(renderer), font_(font) {}
-
-void TitleImage::render(const TitleView& title) {
-    SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, panelSide(title.width), panelSide(title.height), 32,
-                                                    kPictureFormat));
-    if (!image) throw Error(std::string("cannot make the title panel: ") + SDL_GetError());
-    SDL_FillRect(image.get(), nullptr, SDL_MapRGB(image->format, title.back.r, title.back.g, title.back.b));
+void TitleImage::render(const TitleView& title, const SDL_PixelFormat& format) {
+    area_ = titleArea(title);
+    revision_ = title.revision;
+    image_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(area_.w, 1) * scale_, std::max(area_.h, 1) * scale_,
+                                                32, format.format));
+    if (!image_) throw Error(std::string("cannot make the title panel: ") + SDL_GetError());
+    SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
+    SDL_FillRect(image_.get(), nullptr, SDL_MapRGB(image_->format, title.back.r, title.back.g, title.back.b));
+    // Panel pixel (x, y) lies at client pixel (left + x, top + y).
+    const int originX = (toPixels(title.left) - area_.x) * scale_;
+    const int originY = (toPixels(title.top) - area_.y) * scale_;
     for (const TitleLine& line : title.lines) {
         if (line.text.empty()) continue;  // SDL_ttf renders no zero-width text
-        TTF_Font& face = font_.at(line.points, line.bold, line.italic);
+        TTF_Font& face = font_.at(line.points, line.bold, line.italic, scale_);
         const SDL_Color colour{line.colour.r, line.colour.g, line.colour.b, 255};
         // Blended glyphs on a clear ground: only the letters land on the
         // image, smoothed into whatever was drawn there before.
@@ -36,21 +51,10 @@ void TitleImage::render(const TitleView& title) {
         SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
         // The rendered line's top-left corner is the top-left corner of its
         // first character cell.
-        SDL_Rect at{toPixels(line.x), toPixels(line.y), glyphs->w, glyphs->h};
-        SDL_BlitSurface(glyphs.get(), nullptr, image.get(), &at);
+        SDL_Rect at{originX + toPixels(line.x) * scale_, originY + toPixels(line.y) * scale_, glyphs->w,
+                    glyphs->h};
+        SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
     }
-    image_.reset(SDL_CreateTextureFromSurface(renderer_, image.get()));
-    if (!image_) throw Error(std::string("cannot show the title panel: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(image_.get(), SDL_BLENDMODE_NONE);
-    rendered_ = true;
-    revision_ = title.revision;
-}
-
-void TitleImage::draw(const TitleView& title) {
-    if (!title.visible) return;
-    if (!rendered_ || title.revision != revision_) render(title);
-    const SDL_Rect at{toPixels(title.left), toPixels(title.top), panelSide(title.width), panelSide(title.height)};
-    SDL_RenderCopy(renderer_, image_.get(), nullptr, &at);
 }
 
 }  // namespace zk::ui

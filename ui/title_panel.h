@@ -1,30 +1,37 @@
-// The title panel drawn from the scene: the image of its back colour and
-// printed lines, kept until the drawing changes, and shown over the whole
-// playfield while visible.
+// The title panel drawn from the scene: an opaque image of its back colour
+// and printed lines, kept until the drawing changes, and shown over the
+// whole playfield while visible. Only the part inside the client area is
+// ever seen, so only that part is kept.
 #pragma once
 
 #include "ui/game_font.h"
 #include "ui/scene.h"
 #include "ui/sdl_handles.h"
 
+#include <cstdint>
+
 namespace zk::ui {
+
+// Where a visible panel shows, in client pixels: its place and size cut to
+// the client area. Empty (w or h 0) if none of it lies inside.
+SDL_Rect titleArea(const TitleView& title);
 
 class TitleImage final {
 public:
-    TitleImage(SDL_Renderer* renderer, GameFont& font);
+    TitleImage(GameFont& font, int scale);
 
-    // Draws the panel at its place if it is visible; the renderer clips it
-    // to the client area.
-    void draw(const TitleView& title);
+    // The panel's image at the scale in `format`, covering titleArea(title).
+    SDL_Surface& image(const TitleView& title, const SDL_PixelFormat& format);
 
 private:
-    void render(const TitleView& title);
+    void render(const TitleView& title, const SDL_PixelFormat& format);
 
-    SDL_Renderer* renderer_;
     GameFont& font_;
-    TexturePtr image_;              // the panel as last rendered
-    bool rendered_ = false;
-    std::uint64_t revision_ = 0;    // the drawing image_ shows
+    int scale_;
+    SurfacePtr image_;
+    // The drawing and the area that image_ shows.
+    std::uint64_t revision_ = 0;
+    SDL_Rect area_{};
 };
 
 }  // namespace zk::ui

@@ -88,6 +88,8 @@ public:
     const PlayCounts& counts() const { return counts_; }
     const GameState& state() const { return game_; }
     const Frame& shown() const { return ui_.frame(); }
+    // The game-over box the last event asked for, if it asked for one.
+    const std::optional<MessageBoxRequest>& messageBox() const { return box_; }
     bool timerRunning() const { return ui_.scene().interval != 0; }
 
 private:

@@ -1,0 +1,255 @@
+// The playfield at a desktop's scale, and the reel digits whole in their
+// label at every scale: drawn into memory as the window draws.
+#include "game/form1.h"
+#include "tools/scripted_random.h"
+#include "ui/display_scale.h"
+#include "ui/game_font.h"
+#include "ui/game_texts.h"
+#include "ui/pictures.h"
+#include "ui/platform.h"
+#include "ui/playfield.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using zk::ui::kClientHeight;
+using zk::ui::kClientWidth;
+
+Uint32 pixelAt(const SDL_Surface& s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch)[x] & 0xFFFFFF;
+}
+
+class WindowScale : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        font_ = new zk::ui::GameFont(zk::ui::everyTextTheGameShows());
+    }
+    static void TearDownTestSuite() {
+        delete font_;
+        font_ = nullptr;
+        TTF_Quit();
+    }
+
+    static zk::ui::SurfacePtr screen(int scale) {
+        zk::ui::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale, kClientHeight * scale, 32,
+                                                            SDL_PIXELFORMAT_RGB888));
+        EXPECT_TRUE(s) << SDL_GetError();
+        return s;
+    }
+
+    // In play, with every ball in the air and the START pocket's wings
+    // closed in a spin, so every picture is on show.
+    void busyGame() {
+        game_.Form_Load();
+        std::int16_t key = 65;
+        game_.Form_KeyDown(key, 0);
+        const zk::Number modes[zk::kBalls] = {zk::Launching, zk::LeftRail, zk::TopRail, zk::RightRail, zk::Falling};
+        const zk::Number xs[zk::kBalls] = {5, 20, 101, 262, 150};
+        const zk::Number ys[zk::kBalls] = {240, 50, 0, 15, 140};
+        for (int i = 0; i < zk::kBalls; ++i) {
+            game_.ballMode[i] = modes[i];
+            game_.ballX[i] = xs[i];
+            game_.ballY[i] = ys[i];
+            game_.ballCharge[i] = 9;
+        }
+        game_.spinning = 1;
+        game_.Timer1_Timer();
+    }
+
+    static inline zk::ui::GameFont* font_ = nullptr;
+    zk::Platform window_;
+    zk::ScriptedRandom random_;
+    zk::Form1 game_{window_, random_};
+};
+
+// At 2x every pixel of the pictures is a 2 x 2 block of the same colour, at
+// twice its place: the background, the balls, the pockets and the spring.
+// Only the labels' text is drawn anew at the larger size.
+TEST_F(WindowScale, TwiceTheScaleEnlargesEveryPicturePixel) {
+    busyGame();
+    zk::ui::Playfield one(zk::ui::picturesDir(), *font_, 1);
+    zk::ui::Playfield two(zk::ui::picturesDir(), *font_, 2);
+    const zk::ui::SurfacePtr small = screen(1);
+    const zk::ui::SurfacePtr large = screen(2);
+    one.draw(window_.frame(), *small);
+    two.draw(window_.frame(), *large);
+    const auto inLabel = [](int x, int y) {
+        for (const SDL_Rect& box : {zk::ui::kLabel1Look.box, zk::ui::kLabel2Look.box}) {
+            if (x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h) return true;
+        }
+        return false;
+    };
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            if (inLabel(x, y)) continue;
+            const Uint32 want = pixelAt(*small, x, y);
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    ASSERT_EQ(pixelAt(*large, 2 * x + dx, 2 * y + dy), want)
+                        << "block of (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+// Text at 2x is rendered at twice its pixel size, not enlarged: the ball
+// counter shows exactly what the face draws at twice the size, and that is
+// not what an enlarged 1x rendering would show.
+TEST_F(WindowScale, TextAtTwiceTheScaleIsRenderedAtTwiceTheSize) {
+    busyGame();
+    zk::ui::Playfield two(zk::ui::picturesDir(), *font_, 2);
+    const zk::ui::SurfacePtr large = screen(2);
+    two.draw(window_.frame(), *large);
+
+    const SDL_Rect box = zk::ui::kLabel2Look.box;
+    const zk::ui::SurfacePtr native(SDL_CreateRGBSurfaceWithFormat(0, box.w * 2, box.h * 2, 32, SDL_PIXELFORMAT_RGB888));
+    ASSERT_TRUE(native);
+    SDL_FillRect(native.get(), nullptr, 0);
+    const int pixels = zk::ui::GameFont::pixelsForPoints(zk::ui::kLabel2Look.points) * 2;
+    const std::string counter = window_.frame().label2.str();
+    const zk::ui::SurfacePtr glyphs(
+        TTF_RenderUTF8_Blended(&font_->ofPixels(pixels, false, false), counter.c_str(), {255, 255, 255, 255}));
+    ASSERT_TRUE(glyphs) << TTF_GetError();
+    SDL_BlitSurface(glyphs.get(), nullptr, native.get(), nullptr);
+
+    // The launch spring's last coil row lies on the counter's top row.
+    const SDL_Rect spring{5 * 2, 256 * 2, 15 * 2, 33 * 2};
+    int lonePixels = 0;  // ink that differs from its 2 x 2 block: detail no enlargement has
+    // The box reaches below the client area; only its rows inside count.
+    for (int y = 0; y < box.h * 2 && box.y * 2 + y < large->h; ++y) {
+        for (int x = 0; x < box.w * 2; ++x) {
+            const SDL_Point at{box.x * 2 + x, box.y * 2 + y};
+            if (SDL_PointInRect(&at, &spring) == SDL_TRUE) continue;
+            const Uint32 got = pixelAt(*large, box.x * 2 + x, box.y * 2 + y);
+            ASSERT_EQ(got, pixelAt(*native, x, y)) << "counter pixel (" << x << ", " << y << ")";
+            lonePixels += got != pixelAt(*large, box.x * 2 + (x & ~1), box.y * 2 + (y & ~1)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lonePixels, 50) << "the counter looks enlarged from 1x";
+}
+
+// Every reel text, 111 to 999, shows whole in the reel display at 1x and at
+// 2x: its ink at least one pixel clear of the border on every side and
+// centred to within a pixel, all at one size.
+TEST_F(WindowScale, EveryReelTextShowsWholeAndCentred) {
+    game_.Form_Load();
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        zk::ui::Playfield playfield(zk::ui::picturesDir(), *font_, scale);
+        const zk::ui::SurfacePtr target = screen(scale);
+        const SDL_Rect box = zk::ui::kLabel1Look.box;
+        const int left = box.x * scale, top = box.y * scale, width = box.w * scale, height = box.h * scale;
+        const Uint32 white = 0xFFFFFF;
+        const Uint32 border = (zk::ui::kLabelBorder.r << 16) | (zk::ui::kLabelBorder.g << 8) | zk::ui::kLabelBorder.b;
+        for (const std::string& text : zk::ui::reelTexts()) {
+            SCOPED_TRACE(text);
+            window_.Caption(zk::LabelId::Label1, text);
+            zk::Frame frame = window_.frame();
+            frame.title.visible = false;
+            playfield.draw(frame, *target);
+            // The border: the outer ring, one playfield pixel thick.
+            int inkLeft = width, inkRight = -1, inkTop = height, inkBottom = -1;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const Uint32 p = pixelAt(*target, left + x, top + y);
+                    const bool ring = x < scale || y < scale || x >= width - scale || y >= height - scale;
+                    if (ring) {
+                        ASSERT_EQ(p, border) << "border pixel (" << x << ", " << y << ")";
+                        continue;
+                    }
+                    if (p == white) continue;
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y);
+                    inkBottom = std::max(inkBottom, y);
+                }
+            }
+            ASSERT_GE(inkRight, inkLeft) << "no ink";
+            // One clear pixel inside the border ring on each side.
+            EXPECT_GE(inkLeft, scale + 1);
+            EXPECT_LE(inkRight, width - scale - 2);
+            EXPECT_GE(inkTop, scale + 1);
+            EXPECT_LE(inkBottom, height - scale - 2);
+            const int marginLeft = inkLeft;
+            const int marginRight = width - 1 - inkRight;
+            EXPECT_LE(std::abs(marginLeft - marginRight), 1) << "margins " << marginLeft << " and " << marginRight;
+        }
+    }
+}
+
+// The size is the largest that fits: one pixel more and some reel text no
+// longer shows whole.
+TEST_F(WindowScale, ReelDigitsTakeTheLargestSizeThatFits) {
+    zk::ui::Playfield playfield(zk::ui::picturesDir(), *font_);
+    const int chosen = playfield.reelTextPixels();
+    const int largest = zk::ui::GameFont::pixelsForPoints(zk::ui::kLabel1Look.points);
+    ASSERT_LE(chosen, largest) << "never above 24 pt";
+    if (chosen == largest) return;
+    zk::ui::Label bigger(*font_, zk::ui::kLabel1Look, 1, chosen + 1);
+    const SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGB888);
+    bool someTextSpills = false;
+    const int width = zk::ui::kLabel1Look.box.w;
+    for (const std::string& text : zk::ui::reelTexts()) {
+        SDL_Surface& image = bigger.image(text, *format);
+        // Ink in the column just inside the border, or the one past it on
+        // the right, touches the border: not one pixel clear.
+        for (int y = 1; y < image.h - 1 && !someTextSpills; ++y) {
+            for (int x : {1, width - 2}) someTextSpills = someTextSpills || pixelAt(image, x, y) != 0xFFFFFF;
+        }
+    }
+    SDL_FreeFormat(const_cast<SDL_PixelFormat*>(format));
+    EXPECT_TRUE(someTextSpills) << chosen + 1 << " px would fit too";
+}
+
+// ---- the desktop's scale factor ---------------------------------------------
+
+TEST(DisplayScale, XftDpiIsReadFromTheResourceDatabase) {
+    const struct {
+        const char* resources;
+        std::optional<double> dpi;
+    } cases[] = {
+        {"Xft.dpi:\t192\n", 192},
+        {"Xft.antialias:\t1\nXft.dpi: 144\nXft.hinting: 1\n", 144},
+        {"Xft.dpi:\t96.5\n", 96.5},
+        {"Xcursor.size: 48\n", std::nullopt},
+        {"Xft.dpi:\tlarge\n", std::nullopt},
+        {"Xft.dpi:\t0\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zk::ui::xftDpi(c.resources), c.dpi) << c.resources;
+}
+
+TEST(DisplayScale, DpiRoundsToTheNearestWholeFactorHalvesUp) {
+    const struct {
+        double dpi;
+        int scale;
+    } cases[] = {{96, 1}, {120, 1}, {143.9, 1}, {144, 2}, {192, 2}, {239, 2}, {240, 3}, {288, 3}, {48, 1}, {1, 1}};
+    for (const auto& c : cases) EXPECT_EQ(zk::ui::scaleForDpi(c.dpi), c.scale) << c.dpi;
+}
+
+TEST(DisplayScale, TheWindowMustFitTheScreensUsableArea) {
+    const struct {
+        int wanted;
+        SDL_Rect usable;
+        int scale;
+    } cases[] = {
+        {2, {0, 0, 1920, 1080}, 2},
+        {3, {0, 0, 1920, 1020}, 3},
+        {3, {0, 0, 1920, 900}, 2},   // 921 rows would not fit
+        {2, {0, 0, 640, 480}, 1},
+        {2, {0, 0, 200, 200}, 1},    // never below 1
+        {0, {0, 0, 1920, 1080}, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zk::ui::fittingScale(c.wanted, kClientWidth, kClientHeight, c.usable), c.scale)
+            << c.wanted << " on " << c.usable.w << " x " << c.usable.h;
+    }
+}
+
+}  // namespace

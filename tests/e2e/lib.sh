@@ -64,7 +64,8 @@ e2e_cleanup() {
     E2E_XVFB_PID=
 }
 
-# Starts a private Xvfb and points DISPLAY at it. The server picks a free
+# Starts a private Xvfb (a screen of E2E_SCREEN, 640x480x24 unless set) and
+# points DISPLAY at it. The server picks a free
 # display number itself and writes it to us once it accepts clients, so two
 # runs at once, or another server starting next to it, cannot take the same
 # number. Arguments are passed on to the server (-noreset for a script that
@@ -73,7 +74,7 @@ e2e_cleanup() {
 e2e_start_xvfb() {
     local number_file="$E2E_DIR/xvfb-display" n _
     : >"$number_file"
-    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp "$@" 5>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp "$@" 5>"$number_file" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for _ in $(seq 100); do
         n=$(tr -dc 0-9 <"$number_file")

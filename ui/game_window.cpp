@@ -162,8 +162,7 @@ void GameWindow::drawFrame(bool whole) {
         playfield_ = std::make_unique<Playfield>(pictures_, font_, fits);
         whole = true;
     }
-    const std::vector<SDL_Rect>& painted =
-        playfield_->draw(behindBox_ ? *behindBox_ : platform_.frame(), *surface, whole);
+    const std::vector<SDL_Rect>& painted = playfield_->draw(shownFrame(), *surface, whole);
     if (!painted.empty()) {
         SDL_UpdateWindowSurfaceRects(window_.get(), painted.data(), static_cast<int>(painted.size()));
     }

@@ -1,6 +1,6 @@
 // The game's window and its event loop: SDL events become the game's key
 // events, Timer1 ticks on a fixed 64 Hz grid, and every tick is followed at
-// once by a drawn and presented frame.
+// once by a frame: what changed is drawn and handed to the display.
 //
 // The game itself has no options; a bench or soak program links this same
 // code and steers it from outside the game:
@@ -42,7 +42,8 @@ public:
     // Just before Timer1_Timer runs: the tick's deadline on the grid and the
     // time it actually runs.
     virtual void onTick(TickClock::time_point scheduled, TickClock::time_point actual) = 0;
-    // Just after a frame has been presented.
+    // Just after a frame has been drawn and what changed in it handed to
+    // the display (which may be nothing).
     virtual void onFrame() = 0;
 
 protected:
@@ -73,6 +74,11 @@ public:
 
     Form1& game() { return *game_; }
     const Scene& scene() const { return platform_.scene(); }
+    // Whether the game-over box is open: the game then hears nothing.
+    bool boxOpen() const { return box_ != nullptr; }
+    // The frame the window shows now: the one behind the box while it is
+    // open, else the scene's.
+    const Frame& shownFrame() const { return behindBox_ ? *behindBox_ : platform_.frame(); }
     SDL_Window* window() { return window_.get(); }
 
 private:

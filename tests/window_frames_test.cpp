@@ -8,6 +8,8 @@
 #include "ui/pictures.h"
 #include "ui/playfield.h"
 
+#include "tests/game_font_suite.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,18 +25,8 @@ using zk::robust::CheckedGame;
 using zk::ui::kClientHeight;
 using zk::ui::kClientWidth;
 
-class WindowFrames : public ::testing::Test {
+class WindowFrames : public zk::tests::GameFontSuite {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        font_ = new zk::ui::GameFont(zk::ui::everyTextTheGameShows());
-    }
-    static void TearDownTestSuite() {
-        delete font_;
-        font_ = nullptr;
-        TTF_Quit();
-    }
-
     static zk::ui::SurfacePtr surface(int width, int height) {
         zk::ui::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
         EXPECT_TRUE(s) << SDL_GetError();
@@ -57,7 +49,6 @@ protected:
         return {};
     }
 
-    static inline zk::ui::GameFont* font_ = nullptr;
 };
 
 // A player who fires without pause, with holds of 0 to 12 ticks (most of

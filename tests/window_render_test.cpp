@@ -12,6 +12,8 @@
 #include "ui/pictures.h"
 #include "ui/playfield.h"
 
+#include "tests/game_font_suite.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,18 +58,8 @@ struct Rect {
     bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-class WindowRender : public ::testing::Test {
+class WindowRender : public zk::tests::GameFontSuite {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        font_ = new zk::ui::GameFont(zk::ui::everyTextTheGameShows());
-    }
-    static void TearDownTestSuite() {
-        delete font_;
-        font_ = nullptr;
-        TTF_Quit();
-    }
-
     void SetUp() override {
         screen_.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth, zk::ui::kClientHeight,
                                                      32, SDL_PIXELFORMAT_RGB888));
@@ -117,7 +109,6 @@ protected:
         return n;
     }
 
-    static inline zk::ui::GameFont* font_ = nullptr;
     zk::ui::SurfacePtr screen_;
     zk::Platform window_;
     zk::ScriptedRandom random_;

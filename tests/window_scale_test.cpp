@@ -9,6 +9,8 @@
 #include "ui/platform.h"
 #include "ui/playfield.h"
 
+#include "tests/game_font_suite.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,18 +25,8 @@ Uint32 pixelAt(const SDL_Surface& s, int x, int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch)[x] & 0xFFFFFF;
 }
 
-class WindowScale : public ::testing::Test {
+class WindowScale : public zk::tests::GameFontSuite {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        font_ = new zk::ui::GameFont(zk::ui::everyTextTheGameShows());
-    }
-    static void TearDownTestSuite() {
-        delete font_;
-        font_ = nullptr;
-        TTF_Quit();
-    }
-
     static zk::ui::SurfacePtr screen(int scale) {
         zk::ui::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale, kClientHeight * scale, 32,
                                                             SDL_PIXELFORMAT_RGB888));
@@ -61,7 +53,6 @@ protected:
         game_.Timer1_Timer();
     }
 
-    static inline zk::ui::GameFont* font_ = nullptr;
     zk::Platform window_;
     zk::ScriptedRandom random_;
     zk::Form1 game_{window_, random_};

@@ -38,14 +38,7 @@ for dpi in 192 144; do
     "$GAME" 2>"$E2E_DIR/game-$dpi.err" &
     E2E_GAME_PID=$!
 
-    WIN=
-    for _ in $(seq 150); do
-        WIN=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
-        [ -n "$WIN" ] && break
-        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "$dpi dpi: the game exited: $(cat "$E2E_DIR/game-$dpi.err")"
-        sleep 0.1
-    done
-    [ -n "$WIN" ] || e2e_fail "$dpi dpi: the game window did not open"
+    WIN=$(e2e_wait_game_window "$E2E_DIR/game-$dpi.err") || exit 1
     read -r X Y W H < <(e2e_geometry "$WIN")
     [ "$W x $H" = "652 x 614" ] || e2e_fail "$dpi dpi: client area is $W x $H, expected 652 x 614"
 

@@ -118,6 +118,20 @@ e2e_wait_gone() {
     return 1
 }
 
+# Waits up to 15 s for the game started as E2E_GAME_PID to open its window;
+# prints the window's id. Fails with the game's stderr (file $1) if the game
+# exits first.
+e2e_wait_game_window() {
+    local win _
+    for _ in $(seq 150); do
+        win=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
+        [ -n "$win" ] && { printf '%s\n' "$win"; return 0; }
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$1")"
+        sleep 0.1
+    done
+    e2e_fail "the game window did not open"
+}
+
 # "X Y WIDTH HEIGHT" of a window on the screen. With no window manager the
 # window has no frame: this is its client area.
 e2e_geometry() {

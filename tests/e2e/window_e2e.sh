@@ -26,14 +26,7 @@ e2e_start_xvfb
 E2E_GAME_PID=$!
 
 # ---- the window --------------------------------------------------------------
-WIN=
-for _ in $(seq 150); do
-    WIN=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
-    [ -n "$WIN" ] && break
-    kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$E2E_DIR/game.err")"
-    sleep 0.1
-done
-[ -n "$WIN" ] || e2e_fail "the game window did not open"
+WIN=$(e2e_wait_game_window "$E2E_DIR/game.err") || exit 1
 read -r X Y W H < <(e2e_geometry "$WIN")
 [ "$W x $H" = "326 x 307" ] || e2e_fail "client area is $W x $H, expected 326 x 307"
 # Centred on the 640 x 480 screen.

@@ -107,7 +107,8 @@ const std::vector<std::string>& reelTexts() {
 }
 
 Playfield::Playfield(const std::filesystem::path& pictures, GameFont& font, int scale)
-    : scale_(std::max(scale, 1)),
+    : pictures_(pictures),
+      scale_(std::max(scale, 1)),
       reelTextPixels_(fittingTextPixels(font, kLabel1Look, reelTexts())),
       label1_(font, kLabel1Look, scale_, reelTextPixels_),
       label2_(font, kLabel2Look, scale_, GameFont::pixelsForPoints(kLabel2Look.points)),
@@ -120,8 +121,15 @@ Playfield::Playfield(const std::filesystem::path& pictures, GameFont& font, int 
 
 void Playfield::preparePictures(const SDL_PixelFormat& format) {
     if (readyFormat_ == format.format) return;
-    for (std::size_t i = 0; i < loaded_.size(); ++i) {
-        if (loaded_[i]) ready_[i] = enlarged(*loaded_[i], format, scale_);
+    for (const PictureInfo& info : kPictures) {
+        if (info.id == PictureId::icon) continue;
+        SurfacePtr& loaded = loaded_[static_cast<std::size_t>(info.id)];
+        // Loaded anew only for a target of another format, which the
+        // window never changes to.
+        if (!loaded) loaded = loadPicture(pictures_, info.id);
+        ready_[static_cast<std::size_t>(info.id)] = enlarged(*loaded, format, scale_);
+        // Only the pictures ready to draw are kept.
+        loaded.reset();
     }
     readyFormat_ = format.format;
 }
@@ -177,12 +185,7 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
         if (seen.w == 0 || SDL_HasIntersection(&seen, &area) != SDL_TRUE) continue;
         blit(*ready_[static_cast<std::size_t>(*sprite.picture)], toPixels(sprite.left), toPixels(sprite.top));
     }
-    if (frame.title.visible) {
-        const SDL_Rect seen = titleArea(frame.title);
-        if (seen.w > 0 && SDL_HasIntersection(&seen, &area) == SDL_TRUE) {
-            blit(title_.image(frame.title, *target.format), seen.x, seen.y);
-        }
-    }
+    if (frame.title.visible) title_.paint(frame.title, target);
     SDL_SetClipRect(&target, nullptr);
 }
 

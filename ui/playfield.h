@@ -36,7 +36,8 @@ const std::vector<std::string>& reelTexts();
 class Playfield final {
 public:
     // Loads the pictures from `pictures` (throws Error naming a missing or
-    // broken one) and sizes the reel digits to fit their label.
+    // broken one) and sizes the reel digits to fit their label. The
+    // pictures are readied for the target's format at the first frame.
     Playfield(const std::filesystem::path& pictures, GameFont& font, int scale = 1);
 
     int scale() const { return scale_; }
@@ -66,15 +67,17 @@ private:
     void preparePictures(const SDL_PixelFormat& format);
     SDL_Rect spriteArea(const SpriteView& sprite) const;
 
+    std::filesystem::path pictures_;
     int scale_;
     int reelTextPixels_;
-    // The pictures as loaded, and enlarged in the target's format.
+    // The pictures as loaded (until the first frame), and enlarged in the
+    // target's format.
     std::array<SurfacePtr, kPictures.size()> loaded_;
     std::array<SurfacePtr, kPictures.size()> ready_;
     Uint32 readyFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     Label label1_;
     Label label2_;
-    TitleImage title_;
+    TitlePainter title_;
     std::optional<Shown> shown_;
     const SDL_Surface* target_ = nullptr;
     std::vector<SDL_Rect> changed_;  // client pixels

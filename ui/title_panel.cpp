@@ -18,43 +18,46 @@ SDL_Rect titleArea(const TitleView& title) {
     return area;
 }
 
-TitleImage::TitleImage(GameFont& font, int scale) : font_(font), scale_(scale) {}
+TitlePainter::TitlePainter(GameFont& font, int scale) : font_(font), scale_(scale) {}
 
-SDL_Surface& TitleImage::image(const TitleView& title, const SDL_PixelFormat& format) {
-    const SDL_Rect area = titleArea(title);
-    if (!image_ || image_->format->format != format.format || title.revision != revision_ ||
-        !SDL_RectEquals(&area, &area_)) {
-        render(title, format);
-    }
-    return *image_;
-}
-
-void TitleImage::render(const TitleView& title, const SDL_PixelFormat& format) {
-    area_ = titleArea(title);
-    revision_ = title.revision;
-    image_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(area_.w, 1) * scale_, std::max(area_.h, 1) * scale_,
-                                                32, format.format));
-    if (!image_) throw Error(std::string("cannot make the title panel: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
-    SDL_FillRect(image_.get(), nullptr, SDL_MapRGB(image_->format, title.back.r, title.back.g, title.back.b));
-    // Panel pixel (x, y) lies at client pixel (left + x, top + y).
-    const int originX = (toPixels(title.left) - area_.x) * scale_;
-    const int originY = (toPixels(title.top) - area_.y) * scale_;
+void TitlePainter::render(const TitleView& title) {
+    // The old lines go before the new ones are made, so the two sets are
+    // never held at once.
+    lines_.clear();
     for (const TitleLine& line : title.lines) {
         if (line.text.empty()) continue;  // SDL_ttf renders no zero-width text
         TTF_Font& face = font_.at(line.points, line.bold, line.italic, scale_);
         const SDL_Color colour{line.colour.r, line.colour.g, line.colour.b, 255};
-        // Blended glyphs on a clear ground: only the letters land on the
-        // image, smoothed into whatever was drawn there before.
         SurfacePtr glyphs(TTF_RenderUTF8_Blended(&face, line.text.c_str(), colour));
         if (!glyphs) throw Error(std::string("cannot draw the title: ") + TTF_GetError());
+        // Blended glyphs on a clear ground: only the letters land on the
+        // panel, smoothed into whatever was drawn there before.
         SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
-        // The rendered line's top-left corner is the top-left corner of its
-        // first character cell.
-        SDL_Rect at{originX + toPixels(line.x) * scale_, originY + toPixels(line.y) * scale_, glyphs->w,
-                    glyphs->h};
-        SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
+        lines_.push_back({std::move(glyphs), {toPixels(line.x) * scale_, toPixels(line.y) * scale_}});
     }
+    rendered_ = true;
+    revision_ = title.revision;
+}
+
+void TitlePainter::paint(const TitleView& title, SDL_Surface& target) {
+    if (!rendered_ || title.revision != revision_) render(title);
+    const SDL_Rect area = titleArea(title);
+    if (area.w == 0) return;
+    SDL_Rect clip{};
+    SDL_GetClipRect(&target, &clip);
+    const SDL_Rect seen{area.x * scale_, area.y * scale_, area.w * scale_, area.h * scale_};
+    SDL_Rect inside{};
+    if (SDL_IntersectRect(&clip, &seen, &inside) != SDL_TRUE) return;
+    // The back colour over the panel, then each line in the order printed,
+    // later lines over earlier ones; only inside the panel.
+    SDL_SetClipRect(&target, &inside);
+    SDL_FillRect(&target, &inside, SDL_MapRGB(target.format, title.back.r, title.back.g, title.back.b));
+    const SDL_Point origin{toPixels(title.left) * scale_, toPixels(title.top) * scale_};
+    for (const RenderedLine& line : lines_) {
+        SDL_Rect at{origin.x + line.at.x, origin.y + line.at.y, line.glyphs->w, line.glyphs->h};
+        SDL_BlitSurface(line.glyphs.get(), nullptr, &target, &at);
+    }
+    SDL_SetClipRect(&target, &clip);
 }
 
 }  // namespace zk::ui

@@ -1,7 +1,8 @@
-// The title panel drawn from the scene: an opaque image of its back colour
-// and printed lines, kept until the drawing changes, and shown over the
-// whole playfield while visible. Only the part inside the client area is
-// ever seen, so only that part is kept.
+// The title panel drawn from the scene: its back colour and its printed
+// lines, over the whole playfield while visible. Only the part inside the
+// client area is ever seen. No image of the whole panel is kept: the lines
+// are rendered once each (again only when the drawing changes) and painted
+// over the back colour wherever the panel is repainted.
 #pragma once
 
 #include "ui/game_font.h"
@@ -9,6 +10,7 @@
 #include "ui/sdl_handles.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zk::ui {
 
@@ -16,22 +18,27 @@ namespace zk::ui {
 // the client area. Empty (w or h 0) if none of it lies inside.
 SDL_Rect titleArea(const TitleView& title);
 
-class TitleImage final {
+class TitlePainter final {
 public:
-    TitleImage(GameFont& font, int scale);
+    TitlePainter(GameFont& font, int scale);
 
-    // The panel's image at the scale in `format`, covering titleArea(title).
-    SDL_Surface& image(const TitleView& title, const SDL_PixelFormat& format);
+    // Paints the panel, `scale` times larger, into `target` within its clip
+    // rectangle.
+    void paint(const TitleView& title, SDL_Surface& target);
 
 private:
-    void render(const TitleView& title, const SDL_PixelFormat& format);
+    struct RenderedLine {
+        SurfacePtr glyphs;
+        SDL_Point at;  // the first character cell's corner, panel pixels x scale
+    };
+
+    void render(const TitleView& title);
 
     GameFont& font_;
     int scale_;
-    SurfacePtr image_;
-    // The drawing and the area that image_ shows.
-    std::uint64_t revision_ = 0;
-    SDL_Rect area_{};
+    std::vector<RenderedLine> lines_;
+    bool rendered_ = false;
+    std::uint64_t revision_ = 0;  // the drawing lines_ shows
 };
 
 }  // namespace zk::ui

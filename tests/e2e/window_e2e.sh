@@ -118,8 +118,11 @@ done
 # ---- a whole game; the box closes with Return ---------------------------------
 BOX=$(play_to_game_over)
 # Behind the box the playfield stays as the last tick left it, the counter at
-# 0: the title panel comes back only once the box is closed.
-expect_playfield gameover1-behind
+# 0: the title panel comes back only once the box is closed. (Balls may still
+# be flying over the background lines, and the box covers the reel display,
+# so the counter tells the playfield.)
+shot gameover1-behind
+[ "$(title_orange gameover1-behind)" -eq 0 ] || e2e_fail "gameover1-behind: the title panel shows behind the box"
 [ "$(e2e_count "$E2E_DIR/gameover1-behind.png" 0 288 97 19 "$WHITE")" -gt 20 ] ||
     e2e_fail "gameover1-behind: no counter text behind the box"
 expect_frozen gameover1

@@ -115,9 +115,6 @@ public:
     }
     Number interval() const { return platform_.scene().interval; }
     std::uint64_t ticks() const { return ticks_; }
-    // Goes up after every event the game handled, so the page draws only
-    // when something may have changed.
-    std::uint64_t events() const { return events_; }
 
 private:
     bool ticking() const { return !box_ && schedule_.running(); }
@@ -125,7 +122,6 @@ private:
     // What follows every event, as on the desktop: the timer follows the
     // interval and a box the game asked for opens.
     void afterEvent(double now) {
-        ++events_;
         if (std::optional<zk::MessageBoxRequest> request = platform_.takeMessageBox()) {
             box_ = std::move(request);
         }
@@ -138,7 +134,6 @@ private:
     zk::ui::TickSchedule schedule_;
     std::optional<zk::MessageBoxRequest> box_;
     std::uint64_t ticks_ = 0;
-    std::uint64_t events_ = 0;
 };
 
 std::optional<WebGame> theGame;
@@ -183,7 +178,6 @@ EMSCRIPTEN_KEEPALIVE void zk_keyup(int code, int shift, double now) { game().key
 EMSCRIPTEN_KEEPALIVE int zk_advance(double now) { return game().advance(now); }
 EMSCRIPTEN_KEEPALIVE double zk_next_deadline() { return game().nextDeadline(); }
 EMSCRIPTEN_KEEPALIVE void zk_resume(double now) { game().resume(now); }
-EMSCRIPTEN_KEEPALIVE double zk_events() { return static_cast<double>(game().events()); }
 EMSCRIPTEN_KEEPALIVE double zk_ticks() { return static_cast<double>(game().ticks()); }
 EMSCRIPTEN_KEEPALIVE double zk_interval() { return static_cast<double>(game().interval()); }
 

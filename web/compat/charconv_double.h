@@ -85,7 +85,9 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     char* parsed = nullptr;
     const double result = std::strtod(text.c_str(), &parsed);
     if (parsed != text.c_str() + text.size()) return {first, errc::invalid_argument};
-    if (errno == ERANGE) return {end, errc::result_out_of_range};
+    // strtod reports a subnormal result as a range error too; only a
+    // number that overflows or underflows to zero is out of range.
+    if (errno == ERANGE && (result == 0 || result - result != 0)) return {end, errc::result_out_of_range};
     value = result;
     return {end, errc{}};
 }

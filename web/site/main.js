@@ -95,8 +95,6 @@ class Page {
         this.game = game;
         this.renderer = renderer;
         this.frame = emptyFrame();
-        this.drawn = -1;        // the game's event count the canvas shows
-        this.layoutChanged = true;
         this.frameRequest = 0;
         this.tickTimer = 0;
         this.pressing = new Set();  // pointers holding the Down arrow
@@ -134,7 +132,6 @@ class Page {
         canvas.style.width = `${kClientWidth * factor}px`;
         canvas.style.height = `${kClientHeight * factor}px`;
         this.renderer.setScale(factor * (devicePixelRatio || 1));
-        this.layoutChanged = true;
         this.requestFrame();
         // A change of zoom changes devicePixelRatio without always resizing.
         this.resolution?.removeEventListener('change', this.onResolution);
@@ -146,15 +143,16 @@ class Page {
     // ---- input ----
 
     onKey(event, down) {
-        if (kScrollKeys.has(event.keyCode)) event.preventDefault();
         const code = event.keyCode;
         if (this.boxOpen) {
-            // Typed at the box: its repeats and its release, also once the
-            // box has closed, are the box's too.
+            // Typed at the box, which does with it what it will: its
+            // repeats and its release, also once the box has closed, are the
+            // box's too.
             if (down) this.keptFromGame.add(code);
             else this.keptFromGame.delete(code);
             return;
         }
+        if (kScrollKeys.has(code)) event.preventDefault();
         if (this.keptFromGame.has(code)) {
             if (!down) this.keptFromGame.delete(code);
             return;
@@ -223,6 +221,7 @@ class Page {
         this.requestFrame();
     }
 
+
     openBox() {
         dialogTitle.textContent = this.game.UTF8ToString(this.game._zk_box_title());
         dialogPrompt.textContent = this.game.UTF8ToString(this.game._zk_box_prompt());
@@ -241,16 +240,13 @@ class Page {
 
     // ---- drawing ----
 
+    // Draws on the next animation frame whatever the game shows by then.
     requestFrame() {
         if (!this.frameRequest) this.frameRequest = requestAnimationFrame(() => this.drawFrame());
     }
 
     drawFrame() {
         this.frameRequest = 0;
-        const events = this.game._zk_events();
-        if (events === this.drawn && !this.layoutChanged) return;
-        this.drawn = events;
-        this.layoutChanged = false;
         const which = this.game._zk_box_open() ? kBehindBox : kGameFrame;
         this.renderer.draw(readFrame(this.game, which, this.frame));
         if (!this.firstFrameDrawn) {

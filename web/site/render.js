@@ -89,17 +89,15 @@ export function fitLabel1Pixels(context) {
     const texts = everyReelText();
     for (let pixels = pixelsForPoints(kLabel1.points); pixels > 1; --pixels) {
         context.font = fontFor(pixels, kLabel1.bold, false);
-        // The bold is drawn by thickening the regular face, which the
-        // measured ink does not include: allow for it on every side.
-        const thickening = Math.ceil(pixels / 24);
+        // The measured ink includes the thickening of the drawn bold.
         const baseline = box.y + 1 + ascentFor(pixels);
         const fits = texts.every((text) => {
             const m = context.measureText(text);
             const left = box.x + (box.w - m.width) / 2;
-            return left - m.actualBoundingBoxLeft - thickening >= inner.left &&
-                left + m.actualBoundingBoxRight + thickening <= inner.right &&
-                baseline - m.actualBoundingBoxAscent - thickening >= inner.top &&
-                baseline + m.actualBoundingBoxDescent + thickening <= inner.bottom;
+            return left - m.actualBoundingBoxLeft >= inner.left &&
+                left + m.actualBoundingBoxRight <= inner.right &&
+                baseline - m.actualBoundingBoxAscent >= inner.top &&
+                baseline + m.actualBoundingBoxDescent <= inner.bottom;
         });
         if (fits) return pixels;
     }

@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, readPpm, sleep, startServer } from './lib.mjs';
+import { decodePng, launchBrowser, readPpm, sleep, startServer } from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -138,7 +138,8 @@ describe('the page in Chromium', () => {
     // A fresh page at scale 1 (one device pixel per playfield pixel), its
     // console errors and uncaught exceptions collected.
     async function openPage({ width = 400, height = 420, scale = 1, touch = false } = {}) {
-        const page = await browser.newPage();
+        // A window of its own: a tab behind another would be hidden.
+        const page = await browser.newPage({ type: 'window' });
         const errors = [];
         page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
         page.on('pageerror', (e) => errors.push(e.message));
@@ -150,14 +151,25 @@ describe('the page in Chromium', () => {
         return { page, errors };
     }
 
-    // How many pixels of the playfield rectangle show exactly `colour`, as
-    // the canvas shows them now (at one device pixel per playfield pixel).
-    const countColour = (page, rect, colour) => page.evaluate(({ x, y, w, h }, [r, g, b]) => {
-        const data = document.getElementById('playfield').getContext('2d').getImageData(x, y, w, h).data;
+    // What the screen shows of the element `selector`, as RGB.
+    async function screenshotOf(page, selector) {
+        const box = await (await page.$(selector)).boundingBox();
+        const png = await page.screenshot({ clip: box, captureBeyondViewport: false });
+        return decodePng(Buffer.from(png));
+    }
+    // How many pixels of the playfield rectangle show exactly `colour` on
+    // the screen now (at one device pixel per playfield pixel).
+    async function countColour(page, { x, y, w, h }, [r, g, b]) {
+        const shot = await screenshotOf(page, '#playfield');
         let n = 0;
-        for (let i = 0; i < data.length; i += 4) n += data[i] === r && data[i + 1] === g && data[i + 2] === b ? 1 : 0;
+        for (let py = y; py < Math.min(y + h, shot.height); ++py) {
+            for (let px = x; px < Math.min(x + w, shot.width); ++px) {
+                const i = (py * shot.width + px) * 3;
+                n += shot.rgb[i] === r && shot.rgb[i + 1] === g && shot.rgb[i + 2] === b ? 1 : 0;
+            }
+        }
         return n;
-    }, rect, colour);
+    }
     const shown = (page) => page.evaluate(() => window.zorukaminan.frame());
     const ticks = (page) => page.evaluate(() => window.zorukaminan.ticks());
     const dialogState = (page) => page.evaluate(() => {
@@ -205,7 +217,7 @@ describe('the page in Chromium', () => {
         await sleep(250);  // some 16 ticks of charge: off the rail far along the top
         await page.keyboard.up('ArrowDown');
         await page.waitForFunction(() => {
-            const data = document.getElementById('playfield').getContext('2d').getImageData(70, 0, 170, 16).data;
+            const data = document.querySelector('#playfield .zk-sprites').getContext('2d').getImageData(70, 0, 170, 16).data;
             let n = 0;
             for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
             return n > 20;
@@ -344,14 +356,21 @@ describe('the page in Chromium', () => {
         for (const c of cases) {
             const { page } = await openPage(c);
             const got = await page.evaluate(() => {
-                const canvas = document.getElementById('playfield');
-                const r = canvas.getBoundingClientRect();
-                return { left: r.left, right: innerWidth - r.right, width: r.width, height: r.height, store: [canvas.width, canvas.height] };
+                const r = document.getElementById('playfield').getBoundingClientRect();
+                const label = document.querySelector('#playfield .zk-label1');
+                const title = document.querySelector('#playfield .zk-title');
+                return {
+                    left: r.left, right: innerWidth - r.right, width: r.width, height: r.height,
+                    label: [label.width, label.height], title: [title.width, title.height],
+                };
             });
             assert.equal(got.width, kWidth * c.factor, JSON.stringify(c));
             assert.equal(got.height, kHeight * c.factor, JSON.stringify(c));
             if (c.width >= kWidth) assert.ok(Math.abs(got.left - got.right) <= 1, `not centred: ${JSON.stringify(got)}`);
-            assert.deepEqual(got.store, [Math.round(kWidth * c.factor * c.scale), Math.round(kHeight * c.factor * c.scale)]);
+            // The text is set in device pixels.
+            const devicePixels = c.factor * c.scale;
+            assert.deepEqual(got.label, [Math.round(57 * devicePixels), Math.round(35 * devicePixels)]);
+            assert.deepEqual(got.title, [Math.round(510 * devicePixels), Math.round(360 * devicePixels)]);
             await page.close();
         }
     });
@@ -365,37 +384,49 @@ describe('the page in Chromium', () => {
             frames = mkdtempSync(join(tmpdir(), 'zk-frames-'));
             const made = spawnSync(join(nativeBin, 'web_desktop_frames'), [frames]);
             assert.equal(made.status, 0, made.stderr.toString());
-            ({ page } = await openPage());
+            ({ page } = await openPage({ width: 1000, height: 1000 }));
         });
         after(async () => {
             await page?.close();
             rmSync(frames, { recursive: true, force: true });
         });
 
-        // The frame drawn by the page's renderer at `scale` device pixels a
-        // playfield pixel, as RGB bytes of its backing store.
-        const drawInPage = (frame, scale, label1Pixels) => page.evaluate(async (f, s, pixels) => {
-            const { PlayfieldRenderer, loadPictures } = await import('./render.js');
-            const canvas = document.createElement('canvas');
-            const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), pixels ?? window.zorukaminan.label1Pixels);
-            renderer.setScale(s);
-            renderer.draw(f);
-            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-            const rgb = new Array(canvas.width * canvas.height * 3);
-            for (let i = 0, j = 0; i < data.length; i += 4) {
-                rgb[j++] = data[i]; rgb[j++] = data[i + 1]; rgb[j++] = data[i + 2];
-            }
-            return { width: canvas.width, height: canvas.height, rgb };
-        }, frame, scale, label1Pixels);
+        // The frames drawn one after another by a renderer of the page's own
+        // at `scale`, the last as the screen shows it, as RGB.
+        async function drawInPage(frames, scale) {
+            await page.evaluate(async (fs, s) => {
+                const { PlayfieldRenderer, loadPictures } = await import('./render.js');
+                document.getElementById('known-frame')?.remove();
+                const container = document.createElement('div');
+                container.id = 'known-frame';
+                document.body.appendChild(container);
+                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), window.zorukaminan.label1Pixels);
+                Object.assign(container.style, { position: 'fixed', left: '0px', top: '0px', zIndex: 10 });
+                renderer.setScale(s, devicePixelRatio);
+                for (const f of fs) {
+                    renderer.draw(f);
+                    await new Promise((r) => requestAnimationFrame(r));
+                }
+                await new Promise((r) => requestAnimationFrame(r));
+            }, frames, scale);
+            return screenshotOf(page, '#known-frame');
+        }
 
         const inside = (r, x, y) => x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 
-        for (const name of ['play', 'spin', 'stack']) {
-            for (const scale of [1, 3]) {
-                test(`${name}: the background lines, balls, pockets and spring at scale ${scale}`, async () => {
-                    const frame = JSON.parse(readFileSync(join(frames, `${name}.json`), 'utf8'));
+        // Each frame alone, and each drawn over another, where only what
+        // changed is drawn again.
+        const cases = [
+            [['play'], 1], [['spin'], 1], [['stack'], 1], [['play'], 3], [['stack'], 3],
+            [['stack', 'play'], 1], [['play', 'spin'], 1], [['spin', 'stack'], 1], [['play', 'stack'], 3],
+        ];
+        for (const [names, scale] of cases) {
+            {
+                const name = names.at(-1);
+                const over = names.length > 1 ? ` drawn over ${names[0]}` : '';
+                test(`${name}${over}: the background lines, balls, pockets and spring at scale ${scale}`, async () => {
                     const desktop = readPpm(join(frames, `${name}.ppm`));
-                    const web = await drawInPage(frame, scale);
+                    const web = await drawInPage(names.map((n) => JSON.parse(readFileSync(join(frames, `${n}.json`), 'utf8'))), scale);
                     assert.equal(web.width, kWidth * scale);
                     const wrong = [];
                     let compared = 0;
@@ -411,7 +442,7 @@ describe('the page in Chromium', () => {
                             const d = (y * kWidth + x) * 3;
                             ++compared;
                             if (web.rgb[w] !== desktop.rgb[d] || web.rgb[w + 1] !== desktop.rgb[d + 1] || web.rgb[w + 2] !== desktop.rgb[d + 2]) {
-                                if (++differing <= 5) wrong.push(`(${x},${y}) web ${web.rgb.slice(w, w + 3)} desktop ${[...desktop.rgb.subarray(d, d + 3)]}`);
+                                if (++differing <= 5) wrong.push(`(${x},${y}) web ${[...web.rgb.subarray(w, w + 3)]} desktop ${[...desktop.rgb.subarray(d, d + 3)]}`);
                             }
                         }
                     }
@@ -435,11 +466,11 @@ describe('the page in Chromium', () => {
             // the page, so only the faults come back.
             const ringFaults = (pixels, scale) => page.evaluate(async (f, pixels, scale) => {
                 const { PlayfieldRenderer, loadPictures, everyReelText } = await import('./render.js');
-                const canvas = document.createElement('canvas');
-                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), pixels);
-                renderer.setScale(scale);
-                const context = canvas.getContext('2d');
-                const box = { x: 152 * scale, y: 152 * scale, w: 57 * scale, h: 35 * scale };
+                const container = document.createElement('div');
+                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), pixels);
+                renderer.setScale(scale, 1);
+                const context = container.querySelector('.zk-label1').getContext('2d');
+                const box = { x: 0, y: 0, w: 57 * scale, h: 35 * scale };
                 const faults = [];
                 for (const text of everyReelText()) {
                     renderer.draw({ ...f, label1: text });

@@ -3,9 +3,10 @@
 // event the page draws what the game's scene shows (render.js).
 //
 // Ticks: 64 a second on an absolute grid of performance.now(), kept by the
-// game's own tick schedule; a hidden page gets none and resumes on a fresh
-// grid. Frames are drawn on requestAnimationFrame, showing the latest state,
-// and only when something changed.
+// game's own tick schedule, run in order before each frame and each input
+// event; a hidden page gets none and resumes on a fresh grid. Frames are
+// drawn on requestAnimationFrame, showing the latest state, and only what
+// changed is drawn.
 //
 // The game-over box is a modal <dialog> over the frame as it stood when the
 // game asked for it; while it is open no tick and no key reaches the game,
@@ -21,7 +22,7 @@ const kScrollKeys = new Set([32, 33, 34, 35, 36, 37, 38, 39, 40]);
 const kGameFrame = 0;
 const kBehindBox = 1;
 
-const canvas = document.getElementById('playfield');
+const playfield = document.getElementById('playfield');
 const downButton = document.getElementById('down');
 const dialog = document.getElementById('gameover');
 const dialogTitle = document.getElementById('gameover-title');
@@ -96,7 +97,7 @@ class Page {
         this.renderer = renderer;
         this.frame = emptyFrame();
         this.frameRequest = 0;
-        this.tickTimer = 0;
+        this.changed = true;    // the game may show something not drawn yet
         this.pressing = new Set();  // pointers holding the Down arrow
         this.keptFromGame = new Set();  // keys typed at the box, until released
         this.boxOpen = false;   // from the game's request until the box closed
@@ -110,7 +111,7 @@ class Page {
         addEventListener('resize', () => this.layOut());
         document.addEventListener('keydown', (e) => this.onKey(e, true));
         document.addEventListener('keyup', (e) => this.onKey(e, false));
-        for (const target of [canvas, downButton]) {
+        for (const target of [playfield, downButton]) {
             target.addEventListener('pointerdown', (e) => this.onPress(e));
             target.addEventListener('pointerup', (e) => this.onRelease(e));
             target.addEventListener('pointercancel', (e) => this.onRelease(e));
@@ -122,16 +123,15 @@ class Page {
     }
 
     // The playfield centred and scaled by the largest whole factor that
-    // fits the window beside the Down button (at least 1); the backing
-    // store in device pixels.
+    // fits the window above the Down button (at least 1), its text in the
+    // device's own pixels.
     layOut() {
         const room = document.documentElement;
         const buttonRow = downButton.offsetHeight + 16;
         const factor = Math.max(1, Math.floor(Math.min(room.clientWidth / kClientWidth,
             (room.clientHeight - buttonRow) / kClientHeight)));
-        canvas.style.width = `${kClientWidth * factor}px`;
-        canvas.style.height = `${kClientHeight * factor}px`;
-        this.renderer.setScale(factor * (devicePixelRatio || 1));
+        this.renderer.setScale(factor, devicePixelRatio || 1);
+        this.changed = true;
         this.requestFrame();
         // A change of zoom changes devicePixelRatio without always resizing.
         this.resolution?.removeEventListener('change', this.onResolution);
@@ -140,9 +140,30 @@ class Page {
         this.resolution.addEventListener('change', this.onResolution);
     }
 
+    // ---- ticks ----
+    //
+    // Tick n is due at the grid's start + n periods. The ticks due are run
+    // in order before every frame and before every input event, so each
+    // key comes between the ticks it came between in time, and each frame
+    // shows the state as of its own time. A page that draws no frames (a
+    // hidden one) runs no ticks; it comes back on a fresh grid.
+
+    catchUp() {
+        if (this.boxOpen || document.hidden) return;
+        if (this.game._zk_advance(performance.now()) > 0) this.afterEvent();
+    }
+
+    onVisibility() {
+        if (document.hidden) return;
+        this.game._zk_resume(performance.now());
+        this.changed = true;
+        this.requestFrame();
+    }
+
     // ---- input ----
 
     onKey(event, down) {
+        this.catchUp();
         const code = event.keyCode;
         if (this.boxOpen) {
             // Typed at the box, which does with it what it will: its
@@ -168,6 +189,7 @@ class Page {
     // as long as any finger or button is.
     onPress(event) {
         event.preventDefault();
+        this.catchUp();
         if (this.boxOpen || event.button !== 0) return;
         event.currentTarget.setPointerCapture(event.pointerId);
         const first = this.pressing.size === 0;
@@ -180,47 +202,19 @@ class Page {
 
     onRelease(event) {
         if (!this.pressing.delete(event.pointerId) || this.pressing.size > 0) return;
+        this.catchUp();
         if (this.boxOpen) return;
         this.game._zk_keyup(kDownArrowKey, 0, performance.now());
         this.afterEvent();
     }
 
-    // ---- ticks ----
-
-    onVisibility() {
-        if (document.hidden) {
-            clearTimeout(this.tickTimer);
-            this.tickTimer = 0;
-        } else {
-            this.game._zk_resume(performance.now());
-            this.schedule();
-            this.requestFrame();
-        }
-    }
-
-    schedule() {
-        clearTimeout(this.tickTimer);
-        this.tickTimer = 0;
-        if (document.hidden) return;
-        const deadline = this.game._zk_next_deadline();
-        if (deadline < 0) return;
-        this.tickTimer = setTimeout(() => this.onTimer(), Math.max(0, deadline - performance.now()));
-    }
-
-    onTimer() {
-        this.tickTimer = 0;
-        if (this.game._zk_advance(performance.now()) > 0) this.afterEvent();
-        else this.schedule();
-    }
-
     // ---- after every event ----
 
     afterEvent() {
+        this.changed = true;
         if (this.game._zk_box_open() && !this.boxOpen) this.openBox();
-        this.schedule();
         this.requestFrame();
     }
-
 
     openBox() {
         dialogTitle.textContent = this.game.UTF8ToString(this.game._zk_box_title());
@@ -238,26 +232,32 @@ class Page {
         this.afterEvent();
     }
 
-    // ---- drawing ----
+    // ---- frames ----
 
-    // Draws on the next animation frame whatever the game shows by then.
     requestFrame() {
-        if (!this.frameRequest) this.frameRequest = requestAnimationFrame(() => this.drawFrame());
+        if (!this.frameRequest) this.frameRequest = requestAnimationFrame(() => this.onFrame());
     }
 
-    drawFrame() {
+    // Runs the ticks due, draws what changed, and asks for the next frame
+    // while the ticks run.
+    onFrame() {
         this.frameRequest = 0;
-        const which = this.game._zk_box_open() ? kBehindBox : kGameFrame;
-        this.renderer.draw(readFrame(this.game, which, this.frame));
-        if (!this.firstFrameDrawn) {
-            this.firstFrameDrawn = true;
-            performance.mark('zorukaminan-first-frame');
+        if (document.hidden) return;
+        this.catchUp();
+        if (this.changed) {
+            this.changed = false;
+            this.renderer.draw(readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame));
+            if (!this.firstFrameDrawn) {
+                this.firstFrameDrawn = true;
+                performance.mark('zorukaminan-first-frame');
+            }
         }
+        if (!this.boxOpen && this.game._zk_next_deadline() >= 0) this.requestFrame();
     }
 
-    // What the canvas shows now, for a look from outside (the page's tests).
+    // What the playfield shows now, for a look from outside (the page's tests).
     shownFrame() {
-        return readFrame(this.game, this.game._zk_box_open() ? kBehindBox : kGameFrame, emptyFrame());
+        return readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, emptyFrame());
     }
 }
 
@@ -270,7 +270,7 @@ async function main() {
     ]);
     // The font's glyphs are all in one file, so one load brings every face.
     const label1Pixels = fitLabel1Pixels(document.createElement('canvas').getContext('2d'));
-    const page = new Page(game, new PlayfieldRenderer(canvas, pictures, label1Pixels));
+    const page = new Page(game, new PlayfieldRenderer(playfield, pictures, label1Pixels));
     page.start();
     window.zorukaminan = {
         frame: () => page.shownFrame(),

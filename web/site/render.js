@@ -1,4 +1,4 @@
-// The playfield drawn from a frame of the game's scene onto a canvas, as the
+// The playfield drawn from a frame of the game's scene onto canvases, as the
 // desktop window draws it: the background, the two labels, the sprites in
 // their stacking order and the title panel over all of them.
 //
@@ -9,7 +9,6 @@
 //     title: { visible, left, top, width, height, back: [r, g, b], revision,
 //              lines: [{ x, y, points, bold, italic, colour: [r, g, b], text }] } }
 //
-// The canvas's backing store has `scale` device pixels per playfield pixel.
 // Pictures are scaled nearest-neighbour and are pixel for pixel the
 // desktop's at scale 1; text is set at the device's own resolution, so it
 // stays crisp at any zoom.
@@ -50,7 +49,6 @@ const kLabel2 = {
     points: 14.25, bold: false, centred: false, border: false,
 };
 const kLabelBorder = 'rgb(64,64,64)';
-export const kLabelBoxes = { label1: kLabel1.box, label2: kLabel2.box };
 
 // The em height in whole pixels of `points` on a 96-DPI screen, rounded
 // half away from zero as the desktop does.
@@ -115,83 +113,183 @@ export async function loadPictures(base) {
     }));
 }
 
+// The playfield as a stack of canvases in `container`, bottom first, as the
+// desktop stacks what it draws:
+//   the background picture             playfield pixels, drawn once
+//   Label1, Label2                     device pixels, drawn when their text changes
+//   the sprites                        playfield pixels, clear around them
+//   the title panel                    device pixels, drawn when its drawing changes
+// The pictures' layers are scaled nearest-neighbour by the browser; the text
+// layers are set at the device's own resolution. Each frame only what
+// changed is drawn again, so a frame of play touches a few small rectangles
+// of one small canvas.
 export class PlayfieldRenderer {
     // `label1Pixels` is fitLabel1Pixels() of the loaded font.
-    constructor(canvas, pictures, label1Pixels) {
-        this.canvas = canvas;
-        this.context = canvas.getContext('2d', { alpha: false });
+    constructor(container, pictures, label1Pixels) {
+        this.container = container;
         this.pictures = pictures;
         this.label1Pixels = label1Pixels;
-        this.scale = 0;
-        this.title = { image: null, revision: -1, scale: 0 };
-        this.setScale(1);
+        const layer = (name, alpha, desynchronized = false) => {
+            const canvas = document.createElement('canvas');
+            canvas.className = `zk-layer zk-${name}`;
+            canvas.style.position = 'absolute';
+            container.appendChild(canvas);
+            return { canvas, context: canvas.getContext('2d', { alpha, desynchronized }) };
+        };
+        container.style.position = 'relative';
+        container.style.overflow = 'hidden';
+        this.background = layer('background', false);
+        this.labels = [
+            { look: kLabel1, pixels: label1Pixels, ...layer('label1', false) },
+            { look: kLabel2, pixels: pixelsForPoints(kLabel2.points), ...layer('label2', false) },
+        ];
+        // The one layer that changes on every tick of play: drawn straight
+        // to the screen where the browser can, rather than through its
+        // compositor's commit of the page.
+        this.sprites = layer('sprites', true, true);
+        this.title = { revision: -1, place: null, ...layer('title', false) };
+        for (const pictureLayer of [this.background, this.sprites]) {
+            pictureLayer.canvas.width = kClientWidth;
+            pictureLayer.canvas.height = kClientHeight;
+            pictureLayer.canvas.style.imageRendering = 'pixelated';
+        }
+        // The background covers the whole client area and never changes.
+        this.background.context.drawImage(this.pictures[kBackground], 0, 0);
+        this.last = null;  // what the sprite layer shows, once drawn
+        this.setScale(1, 1);
     }
 
-    // Device pixels per playfield pixel; sizes the backing store to match.
-    setScale(scale) {
-        if (scale === this.scale) return;
-        this.scale = scale;
-        this.canvas.width = Math.round(kClientWidth * scale);
-        this.canvas.height = Math.round(kClientHeight * scale);
-        this.title.image = null;
+    // `factor` CSS pixels a playfield pixel, and the device's pixels a CSS
+    // pixel: the text layers' backing stores are sized in device pixels.
+    setScale(factor, devicePixels) {
+        if (factor === this.factor && devicePixels === this.devicePixels) return;
+        this.factor = factor;
+        this.devicePixels = devicePixels;
+        const place = (canvas, x, y, w, h) => {
+            Object.assign(canvas.style, { left: `${x * factor}px`, top: `${y * factor}px`, width: `${w * factor}px`, height: `${h * factor}px` });
+        };
+        this.container.style.width = `${kClientWidth * factor}px`;
+        this.container.style.height = `${kClientHeight * factor}px`;
+        place(this.background.canvas, 0, 0, kClientWidth, kClientHeight);
+        place(this.sprites.canvas, 0, 0, kClientWidth, kClientHeight);
+        const scale = factor * devicePixels;
+        for (const label of this.labels) {
+            const { box } = label.look;
+            place(label.canvas, box.x, box.y, box.w, box.h);
+            label.canvas.width = Math.round(box.w * scale);
+            label.canvas.height = Math.round(box.h * scale);
+            label.text = null;
+        }
+        this.title.revision = -1;
+        this.title.place = null;
     }
 
+    // Draws what changed since the last frame drawn.
     draw(frame) {
-        const c = this.context;
-        c.setTransform(this.scale, 0, 0, this.scale, 0, 0);
-        c.imageSmoothingEnabled = false;
-        // The background is opaque and covers the whole client area.
-        c.drawImage(this.pictures[kBackground], 0, 0);
-        this.drawLabel(kLabel1, frame.label1, this.label1Pixels);
-        this.drawLabel(kLabel2, frame.label2, pixelsForPoints(kLabel2.points));
-        for (const id of kSpriteStack) {
-            const sprite = frame.sprites[id];
-            if (sprite.picture >= 0) c.drawImage(this.pictures[sprite.picture], sprite.left, sprite.top);
+        for (const label of this.labels) {
+            const text = label.look === kLabel1 ? frame.label1 : frame.label2;
+            if (text !== label.text) this.drawLabel(label, text);
         }
-        if (frame.title.visible) {
-            const image = this.titleImage(frame.title);
-            c.setTransform(1, 0, 0, 1, 0, 0);
-            c.drawImage(image, Math.round(frame.title.left * this.scale), Math.round(frame.title.top * this.scale));
-        }
+        this.drawSprites(frame);
+        this.drawTitle(frame.title);
     }
 
-    drawLabel(look, text, pixels) {
-        const c = this.context;
+    drawSprites(frame) {
+        const c = this.sprites.context;
+        const last = this.last;
+        if (!last) {
+            this.last = frame.sprites.map(() => ({ left: 0, top: 0, picture: -1 }));
+            c.clearRect(0, 0, kClientWidth, kClientHeight);
+            for (const id of kSpriteStack) this.drawSprite(frame.sprites[id]);
+        } else {
+            // The places sprites left and took: each cleared, and every
+            // sprite that touches it drawn again there, in stacking order.
+            // Plain copies of rectangles, no clipping path.
+            const dirty = [];
+            frame.sprites.forEach((sprite, i) => {
+                const before = last[i];
+                if (sprite.left === before.left && sprite.top === before.top && sprite.picture === before.picture) return;
+                this.addSpriteRect(dirty, before);
+                this.addSpriteRect(dirty, sprite);
+            });
+            for (const r of dirty) {
+                c.clearRect(r.x, r.y, r.w, r.h);
+                for (const id of kSpriteStack) {
+                    const sprite = frame.sprites[id];
+                    if (sprite.picture < 0) continue;
+                    const picture = this.pictures[sprite.picture];
+                    const x0 = Math.max(r.x, sprite.left);
+                    const y0 = Math.max(r.y, sprite.top);
+                    const x1 = Math.min(r.x + r.w, sprite.left + picture.width);
+                    const y1 = Math.min(r.y + r.h, sprite.top + picture.height);
+                    if (x0 < x1 && y0 < y1) {
+                        c.drawImage(picture, x0 - sprite.left, y0 - sprite.top, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+                    }
+                }
+            }
+        }
+        frame.sprites.forEach((sprite, i) => Object.assign(this.last[i], sprite));
+    }
+
+    drawSprite(sprite) {
+        if (sprite.picture >= 0) this.sprites.context.drawImage(this.pictures[sprite.picture], sprite.left, sprite.top);
+    }
+
+    addSpriteRect(dirty, sprite) {
+        if (sprite.picture < 0) return;
+        const { width, height } = this.pictures[sprite.picture];
+        // Out of sight (a parked ball) needs no drawing.
+        if (sprite.left >= kClientWidth || sprite.top >= kClientHeight || sprite.left + width <= 0 || sprite.top + height <= 0) return;
+        dirty.push({ x: sprite.left, y: sprite.top, w: width, h: height });
+    }
+
+    // A label: its box filled, the text clipped to it, and the border.
+    drawLabel(label, text) {
+        const { look, context: c, canvas } = label;
         const { box } = look;
+        label.text = text;
+        // The label's own pixels, box.x and box.y at its top-left corner.
+        c.setTransform(canvas.width / box.w, 0, 0, canvas.height / box.h, 0, 0);
         c.fillStyle = look.back;
-        c.fillRect(box.x, box.y, box.w, box.h);
+        c.fillRect(0, 0, box.w, box.h);
         if (text.length > 0) {
-            c.save();
-            c.beginPath();
-            c.rect(box.x, box.y, box.w, box.h);
-            c.clip();
-            c.font = fontFor(pixels, look.bold, false);
+            c.font = fontFor(label.pixels, look.bold, false);
             c.fillStyle = look.text;
             const inset = look.border ? 1 : 0;
-            const left = look.centred ? box.x + (box.w - c.measureText(text).width) / 2 : box.x + inset;
-            c.fillText(text, left, box.y + inset + ascentFor(pixels));
-            c.restore();
+            const left = look.centred ? (box.w - c.measureText(text).width) / 2 : inset;
+            c.fillText(text, left, inset + ascentFor(label.pixels));
         }
         if (look.border) {
             c.fillStyle = kLabelBorder;
-            c.fillRect(box.x, box.y, box.w, 1);
-            c.fillRect(box.x, box.y + box.h - 1, box.w, 1);
-            c.fillRect(box.x, box.y, 1, box.h);
-            c.fillRect(box.x + box.w - 1, box.y, 1, box.h);
+            c.fillRect(0, 0, box.w, 1);
+            c.fillRect(0, box.h - 1, box.w, 1);
+            c.fillRect(0, 0, 1, box.h);
+            c.fillRect(box.w - 1, 0, 1, box.h);
         }
     }
 
-    // The panel's drawing at the current scale, kept until it changes.
-    titleImage(title) {
-        const kept = this.title;
-        if (kept.image && kept.revision === title.revision && kept.scale === this.scale) return kept.image;
+    // The title panel, over everything while visible; its drawing is
+    // rendered again only when it changed.
+    drawTitle(title) {
+        const { canvas, context: c } = this.title;
         const width = Math.max(1, title.width);
         const height = Math.max(1, title.height);
-        const image = kept.image && kept.scale === this.scale ? kept.image : document.createElement('canvas');
-        image.width = Math.round(width * this.scale);
-        image.height = Math.round(height * this.scale);
-        const c = image.getContext('2d', { alpha: false });
-        c.setTransform(this.scale, 0, 0, this.scale, 0, 0);
+        // Its place and size in the page, written only when they change.
+        const place = title.visible ? [title.left, title.top, width, height, this.factor].join() : 'hidden';
+        if (place !== this.title.place) {
+            this.title.place = place;
+            Object.assign(canvas.style, title.visible ? {
+                display: 'block',
+                left: `${title.left * this.factor}px`, top: `${title.top * this.factor}px`,
+                width: `${width * this.factor}px`, height: `${height * this.factor}px`,
+            } : { display: 'none' });
+        }
+        if (!title.visible || title.revision === this.title.revision) return;
+        this.title.revision = title.revision;
+        const scale = this.factor * this.devicePixels;
+        canvas.width = Math.round(width * scale);
+        canvas.height = Math.round(height * scale);
+        c.setTransform(scale, 0, 0, scale, 0, 0);
         c.fillStyle = rgb(title.back);
         c.fillRect(0, 0, width, height);
         for (const line of title.lines) {
@@ -202,7 +300,5 @@ export class PlayfieldRenderer {
             // The cursor is the top-left corner of the first character cell.
             c.fillText(line.text, line.x, line.y + ascentFor(pixels));
         }
-        this.title = { image, revision: title.revision, scale: this.scale };
-        return image;
     }
 }

@@ -15,6 +15,7 @@
 //   (Performance.getMetrics TaskDuration) per second (goal <= 1.25 x the
 //   empty page's).
 import { readFileSync, statSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, sleep, startServer } from './lib.mjs';
@@ -80,10 +81,14 @@ try {
 
     // ---- CPU per second of play ----
     // Each in a window of its own: a tab behind another is hidden, and a
-    // hidden page gets no animation frames.
+    // hidden page gets no animation frames. A third page, for reference
+    // only: one that changes one pixel of a playfield-sized canvas on every
+    // frame, what any page that animates pays the browser at least.
     const game = await browser.newPage({ type: 'window' });
     const empty = await browser.newPage({ type: 'window' });
-    for (const page of [game, empty]) await page.setViewport({ width: 800, height: 700 });
+    const pixel = await browser.newPage({ type: 'window' });
+    const pages = [game, empty, pixel];
+    for (const page of pages) await page.setViewport({ width: 800, height: 700 });
     await game.goto(server.url);
     await game.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
     await empty.goto(`${server.url}fonts/LICENSE.txt`);  // any page of the same server, then emptied
@@ -92,15 +97,27 @@ try {
         const frame = () => requestAnimationFrame(frame);
         requestAnimationFrame(frame);
     });
-    // Both pages count their animation frames.
-    for (const page of [game, empty]) {
+    await pixel.goto(`${server.url}fonts/LICENSE.txt`);
+    await pixel.evaluate(() => {
+        document.documentElement.innerHTML = '<body style="background:#000"><canvas width="326" height="307"></canvas></body>';
+        const context = document.querySelector('canvas').getContext('2d');
+        let n = 0;
+        const frame = () => {
+            context.fillStyle = ++n % 2 ? '#010101' : '#000';
+            context.fillRect(0, 0, 1, 1);
+            requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+    });
+    // Every page counts its animation frames.
+    for (const page of pages) {
         await page.evaluate(() => {
             window.framesSeen = 0;
             const count = () => { ++window.framesSeen; requestAnimationFrame(count); };
             requestAnimationFrame(count);
         });
     }
-    const sessions = await Promise.all([game, empty].map(async (page) => {
+    const sessions = await Promise.all(pages.map(async (page) => {
         const session = await page.createCDPSession();
         await session.send('Performance.enable', { timeDomain: 'threadTicks' });
         return session;
@@ -109,10 +126,10 @@ try {
         const { metrics } = await session.send('Performance.getMetrics');
         return metrics.find((m) => m.name === 'TaskDuration').value;
     };
-    const visibility = await Promise.all([game, empty].map((p) => p.evaluate(() => document.visibilityState)));
+    const visibility = await Promise.all(pages.map((p) => p.evaluate(() => document.visibilityState)));
 
     const before = await Promise.all(sessions.map(taskSeconds));
-    const framesBefore = await Promise.all([game, empty].map((p) => p.evaluate(() => window.framesSeen)));
+    const framesBefore = await Promise.all(pages.map((p) => p.evaluate(() => window.framesSeen)));
     const ticksBefore = await game.evaluate(() => window.zorukaminan.ticks());
     const start = Date.now();
     // The player: mostly short holds over the pockets, now and then a long
@@ -121,28 +138,30 @@ try {
     const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
     while (Date.now() - start < seconds * 1000) {
         if (await game.evaluate(() => document.getElementById('gameover').open)) {
-            await game.keyboard.press('Enter');
-            await empty.keyboard.press('Enter');
+            for (const page of pages) await page.keyboard.press('Enter');
             await sleep(100);
         }
         const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
-        await Promise.all([game.keyboard.down('ArrowDown'), empty.keyboard.down('ArrowDown')]);
+        await Promise.all(pages.map((p) => p.keyboard.down('ArrowDown')));
         await sleep(hold);
-        await Promise.all([game.keyboard.up('ArrowDown'), empty.keyboard.up('ArrowDown')]);
+        await Promise.all(pages.map((p) => p.keyboard.up('ArrowDown')));
         await sleep(80 + random() * 150);
     }
     const elapsed = (Date.now() - start) / 1000;
     const after = await Promise.all(sessions.map(taskSeconds));
-    const framesAfter = await Promise.all([game, empty].map((p) => p.evaluate(() => window.framesSeen)));
+    const framesAfter = await Promise.all(pages.map((p) => p.evaluate(() => window.framesSeen)));
     const ticksAfter = await game.evaluate(() => window.zorukaminan.ticks());
 
     const perSecond = after.map((a, i) => (a - before[i]) / elapsed);
-    console.log(`\nCPU per second of play, ${elapsed.toFixed(1)} s, both pages ${visibility.join('/')}:`);
+    console.log(`\nCPU per second of play, ${elapsed.toFixed(1)} s, the pages ${visibility.join('/')}:`);
     console.log(`  game page  ${(perSecond[0] * 1000).toFixed(1)} ms main-thread task time a second, ` +
         `${((framesAfter[0] - framesBefore[0]) / elapsed).toFixed(1)} frames/s, ${((ticksAfter - ticksBefore) / elapsed).toFixed(1)} ticks/s`);
     console.log(`  empty page ${(perSecond[1] * 1000).toFixed(1)} ms main-thread task time a second, ` +
         `${((framesAfter[1] - framesBefore[1]) / elapsed).toFixed(1)} frames/s`);
     console.log(`  ratio      ${(perSecond[0] / perSecond[1]).toFixed(2)} x (goal <= 1.25 x)`);
+    console.log(`  for reference, a page changing one pixel of a ${326}x${307} canvas every frame: ` +
+        `${(perSecond[2] * 1000).toFixed(1)} ms a second, ${(perSecond[2] / perSecond[1]).toFixed(2)} x the empty page`);
+    console.log(`  load average ${loadavg().map((l) => l.toFixed(2)).join(' ')} (${cpus().length} cores)`);
 } finally {
     await browser.close();
     server.stop();

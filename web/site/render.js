@@ -256,7 +256,7 @@ export class PlayfieldRenderer {
             c.font = fontFor(label.pixels, look.bold, false);
             c.fillStyle = look.text;
             const inset = look.border ? 1 : 0;
-            const left = look.centred ? (box.w - c.measureText(text).width) / 2 : inset;
+            const left = look.centred ? (box.w - this.widthOf(label, text)) / 2 : inset;
             c.fillText(text, left, inset + ascentFor(label.pixels));
         }
         if (look.border) {
@@ -266,6 +266,18 @@ export class PlayfieldRenderer {
             c.fillRect(0, 0, 1, box.h);
             c.fillRect(box.w - 1, 0, 1, box.h);
         }
+    }
+
+    // The width of a label's text, measured once: Label1 turns through the
+    // same few texts on every spin.
+    widthOf(label, text) {
+        label.widths ??= new Map();
+        let width = label.widths.get(text);
+        if (width === undefined) {
+            width = label.context.measureText(text).width;
+            label.widths.set(text, width);
+        }
+        return width;
     }
 
     // The title panel, over everything while visible; its drawing is

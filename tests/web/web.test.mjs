@@ -201,6 +201,30 @@ describe('the page in Chromium', () => {
         await page.close();
     });
 
+    // A file of the site that cannot be had: one line on the page and on
+    // the console naming it, and no game.
+    const missing = [
+        ['a picture', /pictures\/ball\.png$/, /ball\.png/],
+        ['the font', /\.woff2$/, /zorukaminan-gothic\.woff2/],
+        ['the game', /zorukaminan\.wasm$/, /zorukaminan\.wasm/],
+    ];
+    for (const [what, url, named] of missing) {
+        test(`without ${what} the page says which file it could not load`, async () => {
+            const page = await browser.newPage({ type: 'window' });
+            const errors = [];
+            page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+            await page.setRequestInterception(true);
+            page.on('request', (r) => (url.test(r.url()) ? r.respond({ status: 404, body: '' }) : r.continue()));
+            await page.goto(server.url, { waitUntil: 'load' });
+            await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 10000 });
+            const note = await page.$eval('#failure', (e) => e.textContent);
+            assert.match(note, named);
+            assert.ok(errors.some((e) => /^zorukaminan: /.test(e) && named.test(e)), errors.join('\n'));
+            assert.equal(await page.evaluate(() => window.zorukaminan), undefined);
+            await page.close();
+        });
+    }
+
     test('a key starts the game, and a charged shot is seen on the top rail', async () => {
         const { page, errors } = await openPage();
         await page.keyboard.press('KeyA');

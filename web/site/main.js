@@ -18,6 +18,9 @@ import { kFontFamily } from './font_metrics.js';
 const kDownArrowKey = 40;
 // Keys that would scroll the page rather than play.
 const kScrollKeys = new Set([32, 33, 34, 35, 36, 37, 38, 39, 40]);
+// Room kept around the Down button, in CSS pixels (the gap above it and a
+// margin below).
+const kButtonRoom = 16;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;
@@ -127,7 +130,7 @@ class Page {
     // device's own pixels.
     layOut() {
         const room = document.documentElement;
-        const buttonRow = downButton.offsetHeight + 16;
+        const buttonRow = downButton.offsetHeight + kButtonRoom;
         const factor = Math.max(1, Math.floor(Math.min(room.clientWidth / kClientWidth,
             (room.clientHeight - buttonRow) / kClientHeight)));
         this.renderer.setScale(factor, devicePixelRatio || 1);
@@ -261,14 +264,25 @@ class Page {
     }
 }
 
+async function loadGame(base) {
+    if (typeof createZorukaminan !== 'function') throw new Error('cannot load zorukaminan.js');
+    try {
+        return await createZorukaminan({ locateFile: (file) => new URL(file, base).href });
+    } catch (error) {
+        throw new Error(`cannot load zorukaminan.wasm: ${error.message || error}`);
+    }
+}
+
+// The font's glyphs are all in one file, so one load brings every face.
+async function loadFont() {
+    const failure = new Error('cannot load the font fonts/zorukaminan-gothic.woff2');
+    const faces = await document.fonts.load(`16px "${kFontFamily}"`).catch(() => { throw failure; });
+    if (faces.length === 0) throw failure;
+}
+
 async function main() {
     const base = new URL('./', import.meta.url);
-    const [game, pictures] = await Promise.all([
-        createZorukaminan({ locateFile: (file) => new URL(file, base).href }),
-        loadPictures(base),
-        document.fonts.load(`16px "${kFontFamily}"`),
-    ]);
-    // The font's glyphs are all in one file, so one load brings every face.
+    const [game, pictures] = await Promise.all([loadGame(base), loadPictures(base), loadFont()]);
     const label1Pixels = fitLabel1Pixels(document.createElement('canvas').getContext('2d'));
     const page = new Page(game, new PlayfieldRenderer(playfield, pictures, label1Pixels));
     page.start();

@@ -58,9 +58,11 @@ export function pixelsForPoints(points) {
 }
 
 // How far the desktop's text renderer puts the baseline below the top of a
-// line: the face's ascender at `pixels`, rounded up to a whole pixel.
+// line: the face's ascender at `pixels`, rounded up to a whole pixel (a
+// whole number of pixels stays as it is, whatever the rounding of the sum).
+const kRoundingSlack = 1e-9;
 export function ascentFor(pixels) {
-    return Math.ceil((kAscender * pixels * 64) / kUnitsPerEm / 64 - 1e-9);
+    return Math.ceil((kAscender * pixels) / kUnitsPerEm - kRoundingSlack);
 }
 
 export function fontFor(pixels, bold, italic) {

@@ -1,0 +1,125 @@
+// Helpers for driving the browser front end: the site served on loopback by
+// the same server `./dev web` uses, and Debian's Chromium, headless, driven
+// over the DevTools protocol by puppeteer-core. Shared by the tests
+// (web.test.mjs) and the measurements (measure.mjs).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+export const kChromium = process.env.ZK_CHROMIUM || '/usr/bin/chromium';
+
+// Debian's python serves .wasm as application/wasm, which streaming
+// compilation needs.
+export async function startServer(root) {
+    const server = spawn('/usr/bin/python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', root, '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    const url = await new Promise((resolve, reject) => {
+        let seen = '';
+        const timer = setTimeout(() => reject(new Error(`the web server did not start: ${seen}`)), 10000);
+        server.stdout.on('data', (data) => {
+            seen += data;
+            const m = /port (\d+)/.exec(seen);
+            if (m) {
+                clearTimeout(timer);
+                resolve(`http://127.0.0.1:${m[1]}/`);
+            }
+        });
+        server.on('exit', (code) => reject(new Error(`the web server exited (${code}): ${seen}`)));
+    });
+    server.stderr.resume();  // the request log
+    return { url, stop: () => server.kill() };
+}
+
+// Chromium as root on a machine without a network: no sandbox, no GPU, and
+// none of the background connections it would try and be refused.
+export async function launchBrowser() {
+    const profile = mkdtempSync(join(tmpdir(), 'zk-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: kChromium,
+        headless: true,
+        userDataDir: profile,
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            '--hide-scrollbars', '--mute-audio'],
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+        await close();
+        rmSync(profile, { recursive: true, force: true });
+    };
+    return browser;
+}
+
+// A binary PPM (P6, 8 bits) as { width, height, rgb }.
+export function readPpm(path) {
+    const data = readFileSync(path);
+    const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(data.subarray(0, 64).toString('latin1'));
+    if (!header) throw new Error(`${path} is not an 8-bit binary PPM`);
+    const width = Number(header[1]);
+    const height = Number(header[2]);
+    return { width, height, rgb: data.subarray(header[0].length, header[0].length + width * height * 3) };
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A PNG as { width, height, rgb }: 8-bit RGB or RGBA, not interlaced, as
+// Chromium writes its screenshots.
+export function decodePng(png) {
+    if (png.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
+    let at = 8;
+    let width = 0;
+    let height = 0;
+    let channels = 0;
+    const data = [];
+    while (at < png.length) {
+        const length = png.readUInt32BE(at);
+        const type = png.toString('latin1', at + 4, at + 8);
+        const body = png.subarray(at + 8, at + 8 + length);
+        if (type === 'IHDR') {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            const [depth, colour, , , interlace] = body.subarray(8, 13);
+            channels = { 2: 3, 6: 4 }[colour];
+            if (depth !== 8 || !channels || interlace !== 0) throw new Error(`unsupported PNG (depth ${depth}, colour type ${colour}, interlace ${interlace})`);
+        } else if (type === 'IDAT') {
+            data.push(body);
+        }
+        at += 12 + length;
+    }
+    const raw = inflateSync(Buffer.concat(data));
+    const stride = width * channels;
+    const pixels = Buffer.alloc(height * stride);
+    for (let y = 0; y < height; ++y) {
+        const filter = raw[y * (stride + 1)];
+        const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        const out = pixels.subarray(y * stride, (y + 1) * stride);
+        const up = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+        for (let i = 0; i < stride; ++i) {
+            const a = i >= channels ? out[i - channels] : 0;
+            const b = up[i];
+            const c = i >= channels ? up[i - channels] : 0;
+            let predicted = 0;
+            if (filter === 1) predicted = a;
+            else if (filter === 2) predicted = b;
+            else if (filter === 3) predicted = (a + b) >> 1;
+            else if (filter === 4) {
+                const p = a + b - c;
+                const pa = Math.abs(p - a);
+                const pb = Math.abs(p - b);
+                const pc = Math.abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            out[i] = (line[i] + predicted) & 0xff;
+        }
+    }
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let i = 0, j = 0; i < pixels.length; i += channels) {
+        rgb[j++] = pixels[i];
+        rgb[j++] = pixels[i + 1];
+        rgb[j++] = pixels[i + 2];
+    }
+    return { width, height, rgb };
+}

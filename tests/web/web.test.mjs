@@ -1,0 +1,528 @@
+// The browser front end in Debian's headless Chromium, and the simulator
+// built for node against the native one.
+//
+//   ZK_WEB_DIR=build-web ZK_NATIVE_BIN=build/bin node --test tests/web/
+//
+// ZK_WEB_DIR is the emscripten build (site/, zorukaminan-sim.js) and
+// ZK_NATIVE_BIN the desktop build's programs (zorukaminan-sim and
+// web_desktop_frames, which draws known frames with the desktop's code).
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { decodePng, launchBrowser, readPpm, sleep, startServer } from './lib.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const webDir = resolve(root, process.env.ZK_WEB_DIR || 'build-web');
+const nativeBin = resolve(root, process.env.ZK_NATIVE_BIN || 'build/bin');
+const site = join(webDir, 'site');
+const goldenDir = join(root, 'tests/golden');
+
+const kWindowTitle = 'ゾルカミナン　ｖｅｒ1.00';
+const kWidth = 326;
+const kHeight = 307;
+// Colours of the pictures and the title panel.
+const kTitleOrange = [255, 128, 0];
+const kTitleShadow = [192, 64, 0];
+const kBallGrey = [198, 198, 198];
+const kBevelWhite = [255, 255, 255];
+const kWallGrey = [222, 222, 222];
+// The label boxes, where the text is the font's and not the pictures'.
+const kLabel1Inner = { x: 153, y: 153, w: 55, h: 33 };
+const kLabel2Box = { x: 0, y: 288, w: 97, h: 25 };
+
+// ---- the simulator ----
+
+function runSim(command, args, script) {
+    const run = spawnSync(command, args, { input: script, maxBuffer: 64 << 20 });
+    if (run.error) throw run.error;
+    return { status: run.status, stdout: run.stdout, stderr: run.stderr.toString() };
+}
+
+describe('zorukaminan-sim in WebAssembly', () => {
+    const wasmSim = (script) => runSim(process.execPath, [join(webDir, 'zorukaminan-sim.js')], script);
+    const nativeSim = (script) => runSim(join(nativeBin, 'zorukaminan-sim'), [], script);
+
+    const goldens = readdirSync(goldenDir).filter((f) => f.endsWith('.script')).sort();
+    test('there are golden scripts to play', () => assert.ok(goldens.length > 0));
+    for (const name of goldens) {
+        test(`plays ${name} to its golden trace, byte for byte, as the native one does`, () => {
+            const script = readFileSync(join(goldenDir, name));
+            const expected = readFileSync(join(goldenDir, name.replace(/\.script$/, '.trace')));
+            for (const [which, run] of [['wasm', wasmSim], ['native', nativeSim]]) {
+                const got = run(script);
+                assert.equal(got.status, 0, `${which}: ${got.stderr}`);
+                assert.equal(got.stderr, '', which);
+                assert.ok(got.stdout.equals(expected), `${which} trace of ${name} differs from the golden one`);
+            }
+        });
+    }
+
+    // The numbers read and written by the two builds' different C++
+    // libraries, and the refusals, at their edges.
+    const edges = [
+        ['tiny, huge and rounding draws', 'keydown 32\nkeydown\ntick 3\nkeyup\nrand 5e-324 0.1 0.30000000000000004 0.9999999999999999 1e-5\ntick 40\n'],
+        ['draws from the generator after a reseed', 'seed 18446744073709551615\nkeydown 32\nkeydown\nkeyup\ntick 60\n'],
+        ['a number with an exponent', 'rand 2.5e-1 25E-2\nkeydown 1\nkeydown\nkeyup\ntick 30\n'],
+        ['a subnormal number', 'rand 4e-320\nkeydown 1\nkeydown\nkeyup\ntick 30\n'],
+        ['a number too small to hold', 'rand 1e-400\n'],
+        ['a number out of range', 'rand 1\n'],
+        ['a plus sign', 'rand +0.5\n'],
+        ['a hexadecimal number', 'rand 0x1p-2\n'],
+        ['not a number', 'rand nan\n'],
+        ['infinity', 'rand -inf\n'],
+        ['a dangling exponent', 'rand 1e\n'],
+        ['a key code out of range', 'keydown 40000\n'],
+        ['an unknown command', 'jump\n'],
+        ['a tick count that is negative', 'tick -1\n'],
+    ];
+    for (const [what, script] of edges) {
+        test(`answers ${what} as the native one does`, () => {
+            const wasm = wasmSim(script);
+            const native = nativeSim(script);
+            assert.equal(wasm.status, native.status);
+            assert.equal(wasm.stderr, native.stderr);
+            assert.ok(wasm.stdout.equals(native.stdout), `traces differ:\n${wasm.stdout}\n---\n${native.stdout}`);
+        });
+    }
+});
+
+// ---- the site ----
+
+describe('the site', () => {
+    test('holds the font under a name of its own, with its licence and a note of the changes', () => {
+        const check = spawnSync('/usr/bin/python3', ['-c', `
+import json, sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+names = [(r.nameID, r.toUnicode()) for r in font['name'].names]
+print(json.dumps({'names': names, 'chars': sorted(chr(c) for c in font.getBestCmap())}))
+`, join(site, 'fonts/zorukaminan-gothic.woff2')]);
+        assert.equal(check.status, 0, check.stderr.toString());
+        const { names, chars } = JSON.parse(check.stdout);
+        const naming = names.filter(([id]) => [1, 3, 4, 6, 16, 17, 18].includes(id));
+        assert.ok(naming.length > 0);
+        for (const [id, value] of naming) {
+            assert.doesNotMatch(value, /IPA|ipag/i, `name record ${id} still names the original`);
+        }
+        assert.ok(names.some(([id, value]) => id === 1 && value === 'Zorukaminan Gothic'));
+        // The licence's own records stay.
+        assert.ok(names.some(([id, value]) => id === 13 && /ipa_font_license/.test(value)));
+        const texts = readFileSync(join(webDir, 'web/game_texts.txt'), 'utf8');
+        assert.deepEqual(chars, [...new Set(texts)].sort(), 'the font holds exactly the characters the game shows');
+        assert.match(readFileSync(join(site, 'fonts/LICENSE.txt'), 'utf8'), /IPA Font License Agreement v1\.0/);
+        const note = readFileSync(join(site, 'fonts/README.txt'), 'utf8');
+        assert.match(note, /What was changed/);
+        assert.match(note, /Putting the original in its place/);
+        const files = spawnSync('find', [site, '-type', 'f']).stdout.toString();
+        assert.doesNotMatch(files, /ipa/i, 'no file of the site is named after the original font');
+    });
+});
+
+describe('the page in Chromium', () => {
+    let server;
+    let browser;
+    before(async () => {
+        server = await startServer(site);
+        browser = await launchBrowser();
+    });
+    after(async () => {
+        await browser?.close();
+        server?.stop();
+    });
+
+    // A fresh page at scale 1 (one device pixel per playfield pixel), its
+    // console errors and uncaught exceptions collected.
+    async function openPage({ width = 400, height = 420, scale = 1, touch = false } = {}) {
+        // A window of its own: a tab behind another would be hidden.
+        const page = await browser.newPage({ type: 'window' });
+        const errors = [];
+        page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        page.on('pageerror', (e) => errors.push(e.message));
+        page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
+        await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch });
+        await page.goto(server.url, { waitUntil: 'load' });
+        await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0,
+            { timeout: 10000 });
+        return { page, errors };
+    }
+
+    // What the screen shows of the element `selector`, as RGB.
+    async function screenshotOf(page, selector) {
+        const box = await (await page.$(selector)).boundingBox();
+        const png = await page.screenshot({ clip: box, captureBeyondViewport: false });
+        return decodePng(Buffer.from(png));
+    }
+    // How many pixels of the playfield rectangle show exactly `colour` on
+    // the screen now (at one device pixel per playfield pixel).
+    async function countColour(page, { x, y, w, h }, [r, g, b]) {
+        const shot = await screenshotOf(page, '#playfield');
+        let n = 0;
+        for (let py = y; py < Math.min(y + h, shot.height); ++py) {
+            for (let px = x; px < Math.min(x + w, shot.width); ++px) {
+                const i = (py * shot.width + px) * 3;
+                n += shot.rgb[i] === r && shot.rgb[i + 1] === g && shot.rgb[i + 2] === b ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    const shown = (page) => page.evaluate(() => window.zorukaminan.frame());
+    const ticks = (page) => page.evaluate(() => window.zorukaminan.ticks());
+    const dialogState = (page) => page.evaluate(() => {
+        const box = document.getElementById('gameover');
+        return { open: box.open, title: box.querySelector('h1').textContent, prompt: box.querySelector('p').textContent };
+    });
+
+    // Quick shots, each pressed and released between two ticks, until the
+    // game asks for the game-over box.
+    async function playToGameOver(page) {
+        await page.keyboard.press('KeyA');
+        const deadline = Date.now() + 20000;
+        while (!(await dialogState(page)).open) {
+            assert.ok(Date.now() < deadline, 'no game-over box within 20 s of quick shots');
+            await page.keyboard.press('ArrowDown');
+            await sleep(40);
+        }
+    }
+
+    test('loads without a console error, titled as the window, and draws the title panel', async () => {
+        const { page, errors } = await openPage();
+        assert.equal(await page.title(), kWindowTitle);
+        // The title word in orange with its shadow, over the whole playfield.
+        assert.ok(await countColour(page, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleOrange) > 500);
+        assert.ok(await countColour(page, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleShadow) > 50);
+        assert.equal(await countColour(page, { x: 20, y: 80, w: 10, h: 150 }, kWallGrey), 0, 'the lane wall shows through the title');
+        assert.ok(await page.evaluate(() => document.fonts.check('16px "Zorukaminan Gothic"', 'ゾルカミナン')));
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    // A file of the site that cannot be had: one line on the page and on
+    // the console naming it, and no game.
+    const missing = [
+        ['a picture', /pictures\/ball\.png$/, /ball\.png/],
+        ['the font', /\.woff2$/, /zorukaminan-gothic\.woff2/],
+        ['the game', /zorukaminan\.wasm$/, /zorukaminan\.wasm/],
+    ];
+    for (const [what, url, named] of missing) {
+        test(`without ${what} the page says which file it could not load`, async () => {
+            const page = await browser.newPage({ type: 'window' });
+            const errors = [];
+            page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+            await page.setRequestInterception(true);
+            page.on('request', (r) => (url.test(r.url()) ? r.respond({ status: 404, body: '' }) : r.continue()));
+            await page.goto(server.url, { waitUntil: 'load' });
+            await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 10000 });
+            const note = await page.$eval('#failure', (e) => e.textContent);
+            assert.match(note, named);
+            assert.ok(errors.some((e) => /^zorukaminan: /.test(e) && named.test(e)), errors.join('\n'));
+            assert.equal(await page.evaluate(() => window.zorukaminan), undefined);
+            await page.close();
+        });
+    }
+
+    test('a key starts the game, and a charged shot is seen on the top rail', async () => {
+        const { page, errors } = await openPage();
+        await page.keyboard.press('KeyA');
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+        // The launch lane's wall and the bevels are drawn where the picture has them.
+        assert.equal(await countColour(page, { x: 25, y: 100, w: 1, h: 150 }, kWallGrey), 150);
+        assert.ok(await countColour(page, { x: 0, y: 0, w: 70, h: 70 }, kBevelWhite) >= 60);
+        // The Down arrow does not scroll the page: the page takes it.
+        await page.evaluate(() => {
+            window.downTaken = [];
+            addEventListener('keydown', (e) => { if (e.keyCode === 40) window.downTaken.push(e.defaultPrevented); });
+        });
+        await page.keyboard.down('ArrowDown');
+        await sleep(250);  // some 16 ticks of charge: off the rail far along the top
+        await page.keyboard.up('ArrowDown');
+        await page.waitForFunction(() => {
+            const data = document.querySelector('#playfield .zk-sprites').getContext('2d').getImageData(70, 0, 170, 16).data;
+            let n = 0;
+            for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
+            return n > 20;
+        }, { polling: 'raf', timeout: 3000 });
+        assert.ok((await page.evaluate(() => window.downTaken)).every(Boolean));
+        assert.equal((await shown(page)).label2, '持ち球 29');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    // Each way to close the box; in every one, keys typed at the box reach
+    // the game neither while it is open nor just after it closed.
+    const closings = [
+        ['Enter, held on so it repeats', async (page) => {
+            await page.keyboard.down('Enter');
+            await sleep(50);
+            for (let i = 0; i < 3; ++i) await page.keyboard.down('Enter');  // auto-repeats
+            await page.keyboard.up('Enter');
+        }],
+        ['Escape', (page) => page.keyboard.press('Escape')],
+        ['Space', (page) => page.keyboard.press('Space')],
+        ['a click on OK', (page) => page.click('#gameover-ok')],
+    ];
+    for (const [how, close] of closings) {
+        test(`a game of quick shots ends in the GAME OVER box, closed by ${how}`, async () => {
+            const { page, errors } = await openPage();
+            await playToGameOver(page);
+            const box = await dialogState(page);
+            assert.equal(box.title, 'GAME OVER');
+            assert.match(box.prompt, /^SCORE \d+$/);
+            // Behind it the frame as it stood when the game asked: the
+            // counter at 0 and the playfield, not the title panel.
+            const behind = await shown(page);
+            assert.equal(behind.label2, '持ち球 0');
+            assert.equal(behind.title.visible, false);
+            await sleep(50);
+            assert.equal(await countColour(page, { x: 0, y: 0, w: kWidth, h: kHeight }, kTitleOrange), 0);
+            assert.ok(await countColour(page, { x: 25, y: 100, w: 1, h: 150 }, kWallGrey) > 100);
+            // No tick and no key reaches the game while the box is open.
+            const ticksAtBox = await ticks(page);
+            await page.keyboard.press('KeyB');
+            await page.keyboard.down('ArrowDown');
+            await page.keyboard.up('ArrowDown');
+            await sleep(200);
+            assert.equal(await ticks(page), ticksAtBox);
+            assert.equal((await dialogState(page)).open, true);
+
+            await close(page);
+            await sleep(200);
+            assert.equal((await dialogState(page)).open, false);
+            // The title panel is back, and still there: nothing typed at the
+            // box started a game.
+            const after = await shown(page);
+            assert.equal(after.title.visible, true);
+            assert.equal(await ticks(page), ticksAtBox);
+            assert.ok(await countColour(page, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleOrange) > 500);
+            // The next key is the game's again.
+            await page.keyboard.press('KeyC');
+            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 2000 });
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+    }
+
+    // A press on the playfield or on the Down button is the Down arrow.
+    const presses = [
+        ['a mouse held on the playfield', async (page) => {
+            const box = await (await page.$('#playfield')).boundingBox();
+            await page.mouse.move(box.x + 100, box.y + 100);
+            await page.mouse.down();
+            await sleep(120);
+            await page.mouse.up();
+        }],
+        ['a finger held on the Down button', async (page) => {
+            const box = await (await page.$('#down')).boundingBox();
+            await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+            await sleep(120);
+            await page.touchscreen.touchEnd();
+        }],
+    ];
+    for (const [how, press] of presses) {
+        test(`${how} leaves the title, then charges and fires`, async () => {
+            const { page, errors } = await openPage({ touch: true });
+            await press(page);  // leaves the title; its release fires a ball
+            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+            await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 29', { timeout: 2000 });
+            await press(page);
+            await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 28', { timeout: 2000 });
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+    }
+
+    test('a stall lays a fresh tick grid instead of a burst of ticks, and a hidden page gets none', async () => {
+        const { page } = await openPage();
+        await page.keyboard.press('KeyA');
+        await page.waitForFunction(() => window.zorukaminan.ticks() > 5);
+        const stalled = await page.evaluate(async () => {
+            const before = window.zorukaminan.ticks();
+            const until = performance.now() + 300;  // some 19 periods
+            while (performance.now() < until) { /* the page is busy */ }
+            await new Promise((r) => setTimeout(r, 4));
+            return window.zorukaminan.ticks() - before;
+        });
+        assert.ok(stalled <= 2, `${stalled} ticks ran straight after a stall`);
+
+        const hidden = await page.evaluate(async () => {
+            let isHidden = true;
+            Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
+            document.dispatchEvent(new Event('visibilitychange'));
+            const before = window.zorukaminan.ticks();
+            await new Promise((r) => setTimeout(r, 300));
+            const whileHidden = window.zorukaminan.ticks() - before;
+            isHidden = false;
+            document.dispatchEvent(new Event('visibilitychange'));
+            const back = window.zorukaminan.ticks();
+            await new Promise((r) => setTimeout(r, 4));
+            const straightAfter = window.zorukaminan.ticks() - back;
+            await new Promise((r) => setTimeout(r, 200));
+            return { whileHidden, straightAfter, resumed: window.zorukaminan.ticks() - back };
+        });
+        assert.equal(hidden.whileHidden, 0);
+        assert.equal(hidden.straightAfter, 0, 'the fresh grid starts one period after coming back');
+        assert.ok(hidden.resumed > 3, `only ${hidden.resumed} ticks in 200 ms after coming back`);
+        await page.close();
+    });
+
+    test('the playfield is centred and scaled by the largest whole factor, its backing store in device pixels', async () => {
+        const cases = [
+            { width: 400, height: 420, scale: 1, factor: 1 },
+            { width: 1000, height: 800, scale: 1, factor: 2 },
+            { width: 1000, height: 800, scale: 2, factor: 2 },
+            { width: 1400, height: 1100, scale: 1.5, factor: 3 },
+            { width: 200, height: 200, scale: 1, factor: 1 },
+        ];
+        for (const c of cases) {
+            const { page } = await openPage(c);
+            const got = await page.evaluate(() => {
+                const r = document.getElementById('playfield').getBoundingClientRect();
+                const label = document.querySelector('#playfield .zk-label1');
+                const title = document.querySelector('#playfield .zk-title');
+                return {
+                    left: r.left, right: innerWidth - r.right, width: r.width, height: r.height,
+                    label: [label.width, label.height], title: [title.width, title.height],
+                };
+            });
+            assert.equal(got.width, kWidth * c.factor, JSON.stringify(c));
+            assert.equal(got.height, kHeight * c.factor, JSON.stringify(c));
+            if (c.width >= kWidth) assert.ok(Math.abs(got.left - got.right) <= 1, `not centred: ${JSON.stringify(got)}`);
+            // The text is set in device pixels.
+            const devicePixels = c.factor * c.scale;
+            assert.deepEqual(got.label, [Math.round(57 * devicePixels), Math.round(35 * devicePixels)]);
+            assert.deepEqual(got.title, [Math.round(510 * devicePixels), Math.round(360 * devicePixels)]);
+            await page.close();
+        }
+    });
+
+    // ---- pixel for pixel with the desktop ----
+
+    describe('the art, pixel for pixel with the desktop', () => {
+        let frames;
+        let page;
+        before(async () => {
+            frames = mkdtempSync(join(tmpdir(), 'zk-frames-'));
+            const made = spawnSync(join(nativeBin, 'web_desktop_frames'), [frames]);
+            assert.equal(made.status, 0, made.stderr.toString());
+            ({ page } = await openPage({ width: 1000, height: 1000 }));
+        });
+        after(async () => {
+            await page?.close();
+            rmSync(frames, { recursive: true, force: true });
+        });
+
+        // The frames drawn one after another by a renderer of the page's own
+        // at `scale`, the last as the screen shows it, as RGB.
+        async function drawInPage(frames, scale) {
+            await page.evaluate(async (fs, s) => {
+                const { PlayfieldRenderer, loadPictures } = await import('./render.js');
+                document.getElementById('known-frame')?.remove();
+                const container = document.createElement('div');
+                container.id = 'known-frame';
+                document.body.appendChild(container);
+                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), window.zorukaminan.label1Pixels);
+                Object.assign(container.style, { position: 'fixed', left: '0px', top: '0px', zIndex: 10 });
+                renderer.setScale(s, devicePixelRatio);
+                for (const f of fs) {
+                    renderer.draw(f);
+                    await new Promise((r) => requestAnimationFrame(r));
+                }
+                await new Promise((r) => requestAnimationFrame(r));
+            }, frames, scale);
+            return screenshotOf(page, '#known-frame');
+        }
+
+        const inside = (r, x, y) => x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+
+        // Each frame alone, and each drawn over another, where only what
+        // changed is drawn again.
+        const cases = [
+            [['play'], 1], [['spin'], 1], [['stack'], 1], [['play'], 3], [['stack'], 3],
+            [['stack', 'play'], 1], [['play', 'spin'], 1], [['spin', 'stack'], 1], [['play', 'stack'], 3],
+        ];
+        for (const [names, scale] of cases) {
+            {
+                const name = names.at(-1);
+                const over = names.length > 1 ? ` drawn over ${names[0]}` : '';
+                test(`${name}${over}: the background lines, balls, pockets and spring at scale ${scale}`, async () => {
+                    const desktop = readPpm(join(frames, `${name}.ppm`));
+                    const web = await drawInPage(names.map((n) => JSON.parse(readFileSync(join(frames, `${n}.json`), 'utf8'))), scale);
+                    assert.equal(web.width, kWidth * scale);
+                    const wrong = [];
+                    let compared = 0;
+                    let differing = 0;
+                    for (let y = 0; y < kHeight; ++y) {
+                        for (let x = 0; x < kWidth; ++x) {
+                            if (inside(kLabel1Inner, x, y) || inside(kLabel2Box, x, y)) continue;
+                            // Nearest neighbour: every device pixel of the block
+                            // is the playfield pixel; the middle one stands for it.
+                            const wx = x * scale + (scale >> 1);
+                            const wy = y * scale + (scale >> 1);
+                            const w = (wy * web.width + wx) * 3;
+                            const d = (y * kWidth + x) * 3;
+                            ++compared;
+                            if (web.rgb[w] !== desktop.rgb[d] || web.rgb[w + 1] !== desktop.rgb[d + 1] || web.rgb[w + 2] !== desktop.rgb[d + 2]) {
+                                if (++differing <= 5) wrong.push(`(${x},${y}) web ${[...web.rgb.subarray(w, w + 3)]} desktop ${[...desktop.rgb.subarray(d, d + 3)]}`);
+                            }
+                        }
+                    }
+                    assert.ok(compared > 90000);
+                    assert.equal(differing, 0, `${differing} pixels differ: ${wrong.join('; ')}`);
+                    // The known sprites are there at all (not a blank frame on both sides).
+                    let ballPixels = 0;
+                    for (let i = 0; i < desktop.rgb.length; i += 3) ballPixels += desktop.rgb[i] === kBallGrey[0] && desktop.rgb[i + 1] === kBallGrey[1] ? 1 : 0;
+                    assert.ok(ballPixels > 100);
+                });
+            }
+        }
+
+        // Every reel text in Label1: whole, one pixel clear of the border all
+        // round, the border intact; and the size is the largest that does so.
+        test('every reel text fits Label1 whole at one size, the largest that fits', async () => {
+            const frame = JSON.parse(readFileSync(join(frames, 'play.json'), 'utf8'));
+            const fitted = await page.evaluate(() => window.zorukaminan.label1Pixels);
+            assert.ok(fitted >= 20 && fitted <= 32, `Label1 at ${fitted} px`);
+            // The faults of every reel text drawn at `pixels` and `scale`: in
+            // the page, so only the faults come back.
+            const ringFaults = (pixels, scale) => page.evaluate(async (f, pixels, scale) => {
+                const { PlayfieldRenderer, loadPictures, everyReelText } = await import('./render.js');
+                const container = document.createElement('div');
+                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), pixels);
+                renderer.setScale(scale, 1);
+                const context = container.querySelector('.zk-label1').getContext('2d');
+                const box = { x: 0, y: 0, w: 57 * scale, h: 35 * scale };
+                const faults = [];
+                for (const text of everyReelText()) {
+                    renderer.draw({ ...f, label1: text });
+                    const data = context.getImageData(box.x, box.y, box.w, box.h).data;
+                    let ink = 0;
+                    for (let y = 0; y < box.h; ++y) {
+                        for (let x = 0; x < box.w; ++x) {
+                            const i = (y * box.w + x) * 4;
+                            const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+                            const edge = Math.min(x, box.w - 1 - x, y, box.h - 1 - y);
+                            if (edge < scale) {
+                                if (r !== 64 || g !== 64 || b !== 64) faults.push(`${text}: border at (${x},${y}) is ${[r, g, b]}`);
+                            } else if (edge < 2 * scale) {
+                                if (r !== 255 || g !== 255 || b !== 255) faults.push(`${text}: ink at (${x},${y}) next to the border`);
+                            } else if (g < 128) {
+                                ++ink;
+                            }
+                        }
+                    }
+                    if (ink < 50 * scale * scale) faults.push(`${text}: hardly any ink (${ink})`);
+                }
+                return faults;
+            }, frame, pixels, scale);
+            for (const scale of [1, 2]) {
+                const faults = await ringFaults(fitted, scale);
+                assert.deepEqual(faults.slice(0, 5), [], `at ${fitted} px, scale ${scale}`);
+            }
+            assert.ok((await ringFaults(fitted + 1, 1)).length > 0, `${fitted + 1} px would fit too`);
+        });
+    });
+});

@@ -40,11 +40,8 @@ std::vector<std::uint8_t> drawDesktopFrame(const Frame& frame, zk::ui::GameFont&
     const zk::ui::SurfacePtr screen(
         SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888));
     if (!screen) throw zk::ui::Error(std::string("cannot make a surface: ") + SDL_GetError());
-    const zk::ui::RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
-    if (!renderer) throw zk::ui::Error(std::string("cannot make a renderer: ") + SDL_GetError());
-    zk::ui::Playfield playfield(renderer.get(), zk::ui::picturesDir(), font);
-    playfield.draw(frame);
-    SDL_RenderFlush(renderer.get());
+    zk::ui::Playfield playfield(zk::ui::picturesDir(), font);
+    playfield.draw(frame, *screen, true);
 
     std::vector<std::uint8_t> rgb;
     rgb.reserve(static_cast<std::size_t>(kWidth * kHeight * 3));

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -135,7 +135,7 @@ void GameWindow::openBox(const std::string& prompt, const std::string& title) {
     try {
         box_ = std::make_unique<MessageBoxWindow>(window_.get(), font_, prompt, title, playfield_->scale());
     } catch (const Error& failure) {
-        std::cerr << "zorukaminan: cannot show the \"" << title << "\" box: " << failure.what() << '\n';
+        std::fprintf(stderr, "zorukaminan: cannot show the \"%s\" box: %s\n", title.c_str(), failure.what());
         closeBox();
         drawFrame(true);
     }

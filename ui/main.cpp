@@ -1,11 +1,13 @@
 // ゾルカミナン: the game in its window. It takes no arguments and reads no
 // settings; a start-up problem the player can fix is told on one line.
+// (stdio, not iostream: the C++ streams would cost the game their locale
+// set-up and a third of a megabyte for two lines of text.)
 #define SDL_MAIN_HANDLED
 #include "ui/game_window.h"
 #include "ui/pictures.h"
 
 #include <exception>
-#include <iostream>
+#include <cstdio>
 
 int main() {
     try {
@@ -13,7 +15,7 @@ int main() {
         window.run();
         return 0;
     } catch (const std::exception& failure) {
-        std::cerr << "zorukaminan: " << failure.what() << '\n';
+        std::fprintf(stderr, "zorukaminan: %s\n", failure.what());
         return 1;
     }
 }

@@ -4,8 +4,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,9 +104,13 @@ SurfacePtr loadPicture(const std::filesystem::path& dir, PictureId id) {
         throw Error("cannot read picture " + name + ": " +
                     (ec ? ec.message() : "too large (" + std::to_string(bytes) + " bytes)"));
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) throw Error("cannot read picture " + name);
+    // SDL reads the file: the C++ streams would set up their locale
+    // machinery in the game only for this.
+    std::size_t size = 0;
+    void* const data = SDL_LoadFile(name.c_str(), &size);
+    if (data == nullptr) throw Error("cannot read picture " + name + ": " + SDL_GetError());
+    const std::string text(static_cast<const char*>(data), size);
+    SDL_free(data);
 
     // The size is checked before SDL_image sees the picture: its XPM reader
     // allocates whatever the header claims (a claim of 100000 x 100000 took

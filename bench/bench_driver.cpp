@@ -298,7 +298,7 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-constexpr int kExtraStarts = 6;
+constexpr int kExtraStarts = 10;
 
 // The latency run measures at least this many shots, more on a longer run.
 constexpr int kLeastLatencyShots = 200;

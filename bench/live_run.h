@@ -23,6 +23,7 @@
 
 #include "ui/tick_schedule.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +76,12 @@ inline RunOptions parseRunOptions(int argc, char** argv, bool latency = false) {
         } else {
             usage();
         }
+    }
+    // Checked now, before the display's connection can take the number:
+    // the marks written during the run would go into the X protocol.
+    if (fcntl(options.reportFd, F_GETFD) == -1) {
+        std::fprintf(stderr, "%s: --report-fd %d is not an open descriptor\n", argv[0], options.reportFd);
+        std::exit(2);
     }
     return options;
 }

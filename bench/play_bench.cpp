@@ -113,14 +113,9 @@ private:
 // window instead, and so on in turn until it goes.
 class BoxCloser {
 public:
-    BoxCloser() : display_(XOpenDisplay(nullptr)) {
-        if (display_ == nullptr) throw zk::ui::Error("play_bench: cannot open the display for the box closer");
-        QuietXErrors::add(display_);
-        netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-        utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
-        thread_ = std::thread([this] { work(); });
-    }
+    BoxCloser() = default;
     ~BoxCloser() {
+        if (!thread_.joinable()) return;
         {
             std::lock_guard lock(mutex_);
             stopping_.store(true);
@@ -131,6 +126,19 @@ public:
     }
     BoxCloser(const BoxCloser&) = delete;
     BoxCloser& operator=(const BoxCloser&) = delete;
+
+    // Opens the closer's own connection and starts its thread. Called once
+    // the game's first frame is on the screen, so that the bench's own
+    // start-up does not count as the game's.
+    void start() {
+        if (thread_.joinable()) return;
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) throw zk::ui::Error("cannot open the display for the box closer");
+        QuietXErrors::add(display_);
+        netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+        utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+        thread_ = std::thread([this] { work(); });
+    }
 
     // A box titled `title` is about to open.
     void expect(const char* title) {
@@ -253,7 +261,7 @@ private:
         XFlush(display_);
     }
 
-    Display* display_;
+    Display* display_ = nullptr;
     Atom netWmName_ = None;
     Atom utf8String_ = None;
     std::thread thread_;
@@ -443,7 +451,10 @@ public:
         // The first frame the loop draws is the one the window's first
         // expose asks for: the first that reaches the screen, since what
         // was drawn before the window was mapped is lost.
-        recorder_.firstFrameShown();
+        if (!recorder_.firstFrameWasShown()) {
+            recorder_.firstFrameShown();
+            closer_.start();
+        }
         if (afterTick && startedBeforeTick_ == 1 && game.started == 0) {
             // The tick counted the last ball: the game is already reset
             // under the box, which opens right after this frame (the frame

@@ -465,7 +465,9 @@ int main(int argc, char** argv) {
          {std::tuple{"late_median_ns", "tick lateness, median (ms)", static_cast<double>(NAN)},
           std::tuple{"late_p99_ns", "tick lateness, p99 (ms)", kLatenessP99GoalMs},
           std::tuple{"late_max_ns", "tick lateness, max (ms)", kLatenessMaxGoalMs}}) {
-        const auto [g, f] = both([&](const LiveFigures& x) { return ms(x.number(key)); });
+        // A copy: clang 14 cannot capture a structured binding.
+        const std::string figure = key;
+        const auto [g, f] = both([&](const LiveFigures& x) { return ms(x.number(figure)); });
         Row row{label, fixed(g, 3), fixed(f, 3), ratioOf(g, f), "", ""};
         if (!std::isnan(limit)) {
             row.goal = "<= " + fixed(limit, 0) + " ms";

@@ -6,17 +6,20 @@
 // On the X display in DISPLAY it runs floor_bench (an empty SDL window
 // ticking on the game's schedule) and then play_bench (the game under a
 // scripted player) for S seconds each (default 20), starts each a few more
-// times for the start-up time, then runs the two Google Benchmark programs: tick_bench (one tick of game logic) and frame_bench
-// (one frame drawn by SDL's software renderer into memory). It prints one
-// table: each figure for the game and the floor, their ratio, the goal and
-// whether it is met and by how much.
+// times for the start-up time, runs play_bench once more to time keys from
+// the X server to the screen (at least 200 shots), then runs the two Google
+// Benchmark programs: tick_bench (one tick of game logic) and frame_bench
+// (one frame drawn into a surface in memory). It prints one table: each
+// figure for the game and the floor, their ratio, the goal and whether it is
+// met and by how much.
 //
 // The parent takes the monotonic time just before fork; the child reports
-// the monotonic time of its first presented frame, and everything else it
-// recorded, on file descriptor 3. wait4 gives the child's CPU time and peak
-// resident memory. With --xserver-pid, the X server's CPU time during each
-// run is read from /proc as well: every frame the game presents is work for
-// the server too.
+// the monotonic time of its first frame on the screen, and everything else
+// it recorded, on file descriptor 3. wait4 gives the child's CPU time and
+// peak resident memory. With --xserver-pid, the X server's CPU time is read
+// from /proc as well, the moment the child says its first tick runs and
+// again when it says its run is over: every frame the game presents is
+// work for the server too.
 //
 // Programs are looked for in DIR, by default the directory of this program
 // (the build's bin/). The exit status is 0 when every run worked, whether or
@@ -103,13 +106,33 @@ double processCpuSeconds(pid_t pid) {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
+// The X server's CPU time and the monotonic time at one moment.
+struct XSample {
+    double cpuSeconds = -1;
+    std::int64_t ns = 0;
+};
+
 struct ChildRun {
     bool ok = false;
     std::string output;        // what it wrote on the captured descriptor
     std::int64_t startNs = 0;  // monotonic, just before fork
     double wallSeconds = 0;    // fork to exit
     rusage usage{};
-    double xserverCpuSeconds = -1;
+    double xserverCpuSeconds = -1;  // fork to exit
+    // When the child said its ticking part began and ended.
+    std::optional<XSample> playStart;
+    std::optional<XSample> playEnd;
+
+    // The X server's CPU time per second while the child was ticking; NaN
+    // if unknown.
+    double xserverCpuPerSecond() const {
+        if (!playStart || !playEnd || playStart->cpuSeconds < 0 || playEnd->cpuSeconds < 0 ||
+            playEnd->ns <= playStart->ns) {
+            return NAN;
+        }
+        return (playEnd->cpuSeconds - playStart->cpuSeconds) /
+               (static_cast<double>(playEnd->ns - playStart->ns) * 1e-9);
+    }
 };
 
 // Runs `argv`, capturing what it writes on descriptor `captured` (1 or 3),
@@ -162,6 +185,14 @@ ChildRun runChild(const std::vector<std::string>& argv, int captured, double tim
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the child closed it: it has exited, or is exiting
         run.output.append(buffer, static_cast<std::size_t>(n));
+        // The marks come while the child runs; the server's time is read
+        // the moment one is seen.
+        for (auto [mark, sample] : {std::pair{"mark play_start\n", &run.playStart},
+                                    std::pair{"mark play_end\n", &run.playEnd}}) {
+            if (!*sample && run.output.find(mark) != std::string::npos) {
+                *sample = XSample{processCpuSeconds(xserver), zk::bench::monotonicNs()};
+            }
+        }
     }
     close(fds[0]);
 
@@ -205,17 +236,21 @@ struct LiveFigures {
     }
 };
 
-std::optional<LiveFigures> liveRun(const Options& options, const std::string& program, double seconds) {
+std::optional<LiveFigures> liveRun(const Options& options, const std::string& program, double seconds,
+                                   const std::vector<std::string>& more = {}) {
     const std::string path = (options.bin / program).string();
     LiveFigures figures;
-    figures.run = runChild({path, "--seconds", std::to_string(seconds), "--report-fd", "3"}, 3, seconds + 60,
-                           options.xserver);
+    std::vector<std::string> argv{path, "--seconds", std::to_string(seconds), "--report-fd", "3"};
+    argv.insert(argv.end(), more.begin(), more.end());
+    figures.run = runChild(argv, 3, seconds + 60, options.xserver);
     if (!figures.run.ok) return std::nullopt;
     std::istringstream lines(figures.run.output);
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t space = line.find(' ');
-        if (space != std::string::npos) figures.values[line.substr(0, space)] = line.substr(space + 1);
+        if (space != std::string::npos && line.compare(0, space, "mark") != 0) {
+            figures.values[line.substr(0, space)] = line.substr(space + 1);
+        }
     }
     return figures;
 }
@@ -263,7 +298,33 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-constexpr int kExtraStarts = 6;
+constexpr int kExtraStarts = 10;
+
+// The latency run measures at least this many shots, more on a longer run.
+constexpr int kLeastLatencyShots = 200;
+constexpr double kLatencyShotsPerSecond = 15;
+
+// ---- the goals --------------------------------------------------------------
+// Every goal that is relative is relative to the floor of the same run.
+
+constexpr double kLatenessP99GoalMs = 1.0;
+constexpr double kLatenessMaxGoalMs = 4.0;
+// The game's CPU, and the X server's while it runs, at most this share of
+// the floor's.
+constexpr double kCpuGoalRatio = 0.4;
+constexpr double kXServerCpuGoalRatio = 0.4;
+constexpr double kMemoryGoalMb = 5.0;       // over the floor's peak
+constexpr double kFirstFrameGoalMs = 15.0;  // over the floor's start-up
+// A key-up is on the screen within one tick and a little: the tick that
+// follows it, its frame, and the way through the X server.
+constexpr double kTickPeriodMs = 15.625;
+constexpr double kLatencyP99GoalMs = kTickPeriodMs + 2.0;
+constexpr double kFrameGoalUs = 300.0;
+constexpr double kTickGoalNs = 100.0;
+// The goals these replaced, still shown for the trend.
+constexpr double kEarlierCpuGoalRatio = 1.25;
+constexpr double kEarlierMemoryGoalMb = 15.0;
+constexpr double kEarlierFirstFrameGoalMs = 50.0;
 
 // ---- the table --------------------------------------------------------------
 
@@ -377,10 +438,20 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    // Key to screen: a run of its own, with keys typed through the X server,
+    // as long as it takes to time the shots (a ball is back in hand some 24
+    // ticks after it was fired), within a generous limit.
+    const int shots = std::max(kLeastLatencyShots,
+                               static_cast<int>(std::lround(options.seconds * kLatencyShotsPerSecond)));
+    std::fprintf(stderr, "bench_driver: play_bench, key-to-screen latency over %d shots ...\n", shots);
+    const std::optional<LiveFigures> latency =
+        liveRun(options, "play_bench", 60.0 + shots * 0.5, {"--latency-shots", std::to_string(shots)});
+
     const std::optional<std::string> tickJson = googleBenchmark(options, "tick_bench");
     const std::optional<std::string> frameJson = googleBenchmark(options, "frame_bench");
     const std::string loadAfter = loadAverage();
-    if (!floor || !game || !tickJson || !frameJson) {
+    if (!floor || !game || !latency || !tickJson || !frameJson) {
         std::fprintf(stderr, "bench_driver: a run failed; no table\n");
         return 1;
     }
@@ -392,9 +463,11 @@ int main(int argc, char** argv) {
     // Steadiness: how late each tick ran against its place on the grid.
     for (const auto& [key, label, limit] :
          {std::tuple{"late_median_ns", "tick lateness, median (ms)", static_cast<double>(NAN)},
-          std::tuple{"late_p99_ns", "tick lateness, p99 (ms)", 1.0},
-          std::tuple{"late_max_ns", "tick lateness, max (ms)", 4.0}}) {
-        const auto [g, f] = both([&](const LiveFigures& x) { return ms(x.number(key)); });
+          std::tuple{"late_p99_ns", "tick lateness, p99 (ms)", kLatenessP99GoalMs},
+          std::tuple{"late_max_ns", "tick lateness, max (ms)", kLatenessMaxGoalMs}}) {
+        // A copy: clang 14 cannot capture a structured binding.
+        const std::string figure = key;
+        const auto [g, f] = both([&](const LiveFigures& x) { return ms(x.number(figure)); });
         Row row{label, fixed(g, 3), fixed(f, 3), ratioOf(g, f), "", ""};
         if (!std::isnan(limit)) {
             row.goal = "<= " + fixed(limit, 0) + " ms";
@@ -415,14 +488,35 @@ int main(int argc, char** argv) {
                         "", "", ""});
     }
 
+    // Key to screen, from the latency run.
+    {
+        const double p50 = ms(latency->number("latency_p50_ns"));
+        const double p99 = ms(latency->number("latency_p99_ns"));
+        rows.push_back({"key-up to screen, p50 (ms)", fixed(p50, 2), "-", "", "", ""});
+        rows.push_back({"key-up to screen, p99 (ms)", fixed(p99, 2), "-", "",
+                        "<= 1 tick + 2 (" + fixed(kLatencyP99GoalMs, 3) + ")",
+                        verdict(p99, kLatencyP99GoalMs, 2, " ms")});
+        rows.push_back({"  p90, max (ms)",
+                        fixed(ms(latency->number("latency_p90_ns")), 2) + ", " +
+                            fixed(ms(latency->number("latency_max_ns")), 2),
+                        "-", "", "", ""});
+        rows.push_back({"  shots timed / wanted", fixed(latency->number("latency_samples"), 0) + " / " + std::to_string(shots),
+                        "-", "", "", ""});
+    }
+
     // Cost to the machine.
     {
         const auto [g, f] = both([](const LiveFigures& x) {
             return x.number("cpu_play_ns") * 1e-6 / (x.number("play_ns") * 1e-9);
         });
-        const double limit = 1.25 * f;
+        const double limit = kCpuGoalRatio * f;
         rows.push_back({"CPU per second of play (ms/s)", fixed(g, 2), fixed(f, 2), ratioOf(g, f),
-                        "<= 1.25 x floor (" + fixed(limit, 2) + ")", verdict(g, limit, 2, " ms/s")});
+                        "<= " + fixed(kCpuGoalRatio, 1) + " x floor (" + fixed(limit, 2) + ")",
+                        verdict(g, limit, 2, " ms/s")});
+        const double earlier = kEarlierCpuGoalRatio * f;
+        rows.push_back({"  earlier goal", "", "", "",
+                        "<= " + fixed(kEarlierCpuGoalRatio, 2) + " x floor (" + fixed(earlier, 2) + ")",
+                        verdict(g, earlier, 2, " ms/s")});
         const auto [gt, ft] = both([](const LiveFigures& x) {
             return x.number("cpu_play_ns") * 1e-3 / x.number("ticks");
         });
@@ -433,35 +527,53 @@ int main(int argc, char** argv) {
         rows.push_back({"  CPU whole process, wait4 (ms)", fixed(gw, 0), fixed(fw, 0), ratioOf(gw, fw), "", ""});
         const auto [gs, fs] = both([](const LiveFigures& x) { return x.number("cpu_start_ns") * 1e-6; });
         rows.push_back({"  CPU before the first tick (ms)", fixed(gs, 0), fixed(fs, 0), ratioOf(gs, fs), "", ""});
-        if (options.xserver > 0) {
-            const auto [gx, fx] = both([](const LiveFigures& x) {
-                return x.run.xserverCpuSeconds * 1e3 / x.run.wallSeconds;
-            });
-            rows.push_back({"  X server CPU per second (ms/s)", fixed(gx, 2), fixed(fx, 2), ratioOf(gx, fx), "", ""});
-        }
+    }
+    if (options.xserver > 0) {
+        const auto [g, f] = both([](const LiveFigures& x) { return x.run.xserverCpuPerSecond() * 1e3; });
+        const double limit = kXServerCpuGoalRatio * f;
+        rows.push_back({"X server CPU per second of play (ms/s)", fixed(g, 2), fixed(f, 2), ratioOf(g, f),
+                        "<= " + fixed(kXServerCpuGoalRatio, 1) + " x floor (" + fixed(limit, 2) + ")",
+                        verdict(g, limit, 2, " ms/s")});
+        const auto [gx, fx] = both([](const LiveFigures& x) {
+            return x.run.xserverCpuSeconds * 1e3 / x.run.wallSeconds;
+        });
+        rows.push_back({"  fork to exit (ms/s)", fixed(gx, 2), fixed(fx, 2), ratioOf(gx, fx), "", ""});
     }
     {
         const auto [g, f] = both([](const LiveFigures& x) {
             return static_cast<double>(x.run.usage.ru_maxrss) * 1024.0 * 1e-6;
         });
-        const double limit = f + 15.0;
+        const double limit = f + kMemoryGoalMb;
         rows.push_back({"peak resident memory (MB)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
-                        "<= floor + 15 (" + fixed(limit, 1) + ")", verdict(g, limit, 1, " MB")});
+                        "<= floor + " + fixed(kMemoryGoalMb, 0) + " (" + fixed(limit, 1) + ")",
+                        verdict(g, limit, 1, " MB")});
+        const double earlier = f + kEarlierMemoryGoalMb;
+        rows.push_back({"  earlier goal", "", "", "",
+                        "<= floor + " + fixed(kEarlierMemoryGoalMb, 0) + " (" + fixed(earlier, 1) + ")",
+                        verdict(g, earlier, 1, " MB")});
     }
     {
         const double g = median(gameStarts);
         const double f = median(floorStarts);
-        const double limit = f + 50.0;
+        const double limit = f + kFirstFrameGoalMs;
         rows.push_back({"exec to first frame shown, median of " + std::to_string(gameStarts.size()) + " (ms)",
-                        fixed(g, 1), fixed(f, 1), ratioOf(g, f), "<= floor + 50 (" + fixed(limit, 1) + ")",
+                        fixed(g, 1), fixed(f, 1), ratioOf(g, f),
+                        "<= floor + " + fixed(kFirstFrameGoalMs, 0) + " (" + fixed(limit, 1) + ")",
                         verdict(g, limit, 1, " ms")});
+        const double earlier = f + kEarlierFirstFrameGoalMs;
+        rows.push_back({"  earlier goal", "", "", "",
+                        "<= floor + " + fixed(kEarlierFirstFrameGoalMs, 0) + " (" + fixed(earlier, 1) + ")",
+                        verdict(g, earlier, 1, " ms")});
+        const double gBest = gameStarts.empty() ? NAN : *std::min_element(gameStarts.begin(), gameStarts.end());
+        const double fBest = floorStarts.empty() ? NAN : *std::min_element(floorStarts.begin(), floorStarts.end());
+        rows.push_back({"  fastest start (ms)", fixed(gBest, 1), fixed(fBest, 1), ratioOf(gBest, fBest), "", ""});
     }
 
     // The frame.
     {
         const auto [g, f] = both([](const LiveFigures& x) { return x.number("frame_median_ns") * 1e-3; });
-        rows.push_back({"frame on the display, median (us)", fixed(g, 0), fixed(f, 0), ratioOf(g, f), "<= 300 us",
-                        verdict(g, 300, 0, " us")});
+        rows.push_back({"tick to frame on the display, median (us)", fixed(g, 0), fixed(f, 0), ratioOf(g, f),
+                        "<= " + fixed(kFrameGoalUs, 0) + " us", verdict(g, kFrameGoalUs, 0, " us")});
         const auto [gm, fm] = both([](const LiveFigures& x) { return x.number("frame_mean_ns") * 1e-3; });
         rows.push_back({"  mean (us)", fixed(gm, 0), fixed(fm, 0), ratioOf(gm, fm), "", ""});
         const auto [gp, fp] = both([](const LiveFigures& x) { return x.number("frame_p99_ns") * 1e-3; });
@@ -470,26 +582,27 @@ int main(int argc, char** argv) {
     {
         const double g = benchmarkMedian(*frameJson, "BM_TickAndFrame", "cpu_time");
         const double f = benchmarkMedian(*frameJson, "BM_EmptyFrame", "cpu_time");
-        const double still = benchmarkMedian(*frameJson, "BM_PlayfieldFrame", "cpu_time");
-        rows.push_back({"frame in memory, software renderer (us)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
-                        "<= 300 us", verdict(g, 300, 1, " us")});
+        const double whole = benchmarkMedian(*frameJson, "BM_PlayfieldFrame", "cpu_time");
+        rows.push_back({"tick + changed rectangles, in memory (us)", fixed(g, 1), fixed(f, 1), ratioOf(g, f),
+                        "<= " + fixed(kFrameGoalUs, 0) + " us", verdict(g, kFrameGoalUs, 1, " us")});
         const double gBest = benchmarkBest(*frameJson, "BM_TickAndFrame", "cpu_time");
         const double fBest = benchmarkBest(*frameJson, "BM_EmptyFrame", "cpu_time");
         rows.push_back({"  best of 10 runs (us)", fixed(gBest, 1), fixed(fBest, 1), ratioOf(gBest, fBest), "", ""});
-        rows.push_back({"  same, no label text to render (us)", fixed(still, 1), fixed(f, 1), ratioOf(still, f), "",
+        rows.push_back({"  whole playfield drawn afresh (us)", fixed(whole, 1), fixed(f, 1), ratioOf(whole, f), "",
                         ""});
     }
     {
         // The counter is a rate inverted: seconds per tick.
         const double g = benchmarkMedian(*tickJson, "BM_Timer1_Timer", "ns_per_tick") * 1e9;
-        rows.push_back({"one tick of game logic (ns)", fixed(g, 1), "-", "", "<= 100 ns", verdict(g, 100, 1, " ns")});
+        rows.push_back({"one tick of game logic (ns)", fixed(g, 1), "-", "", "<= " + fixed(kTickGoalNs, 0) + " ns",
+                        verdict(g, kTickGoalNs, 1, " ns")});
         const double best = benchmarkBest(*tickJson, "BM_Timer1_Timer", "ns_per_tick") * 1e9;
         rows.push_back({"  best of 10 runs (ns)", fixed(best, 1), "-", "", "", ""});
     }
 
     std::printf("\nゾルカミナン benchmarks: %g s of ticks each, display %s\n", options.seconds, display);
-    std::printf("renderer: game %s, floor %s; load average (1/5/15 min) %s before, %s after; %ld CPUs\n\n",
-                game->text("renderer").c_str(), floor->text("renderer").c_str(), loadBefore.c_str(),
+    std::printf("drawing: game %s; floor %s\n", game->text("drawing").c_str(), floor->text("drawing").c_str());
+    std::printf("load average (1/5/15 min) %s before, %s after; %ld CPUs\n\n", loadBefore.c_str(),
                 loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     printTable(rows);
     std::printf(
@@ -501,6 +614,31 @@ int main(int argc, char** argv) {
         fixed(game->number("spins"), 0).c_str(),
         fixed(game->number("ticks_with_ball_pct"), 0).c_str(), fixed(game->number("balls_in_flight_mean"), 1).c_str(),
         fixed(game->number("ticks_spinning_pct"), 0).c_str());
+    std::printf(
+        "The latency run: %s shots in %s s of play, %s games ended; not timed: %s never seen in the lane, %s "
+        "fired by a key-up that was not the hand's, %s sent while the typing thread was held up; the focus given "
+        "back to the game window %s times; tick lateness p99 %s ms, max %s ms; fastest sample %s ms.\n",
+        fixed(latency->number("shots"), 0).c_str(), fixed(latency->number("play_ns") * 1e-9, 1).c_str(),
+        fixed(latency->number("game_overs"), 0).c_str(), fixed(latency->number("latency_lost"), 0).c_str(),
+        fixed(latency->number("latency_stolen"), 0).c_str(), fixed(latency->number("latency_disturbed"), 0).c_str(),
+        fixed(latency->number("latency_focus_moves"), 0).c_str(),
+        fixed(ms(latency->number("late_p99_ns")), 3).c_str(), fixed(ms(latency->number("late_max_ns")), 3).c_str(),
+        fixed(ms(latency->number("latency_min_ns")), 2).c_str());
+    // The game's own box is the only thing that covers its window or takes
+    // its keyboard on a private display: once at the start and once per
+    // game over.
+    for (const auto& [name, run] : {std::pair{"game's", &*game}, std::pair{"latency", &*latency}}) {
+        const double overs = run->number("game_overs");
+        const double exposed = run->number("window_exposed");
+        const double lost = run->number("window_focus_lost");
+        if (exposed > overs + 1 || lost > overs) {
+            std::printf(
+                "WARNING: in the %s run the game window was uncovered %s times and lost the keyboard %s times, "
+                "more than its own %s boxes explain: another client was using the display, and the figures say "
+                "little.\n",
+                name, fixed(exposed, 0).c_str(), fixed(lost, 0).c_str(), fixed(overs, 0).c_str());
+        }
+    }
     auto worstTick = [](const LiveFigures& x) {
         std::string where = "tick " + x.text("late_max_tick") + " of " + x.text("ticks");
         if (x.number("late_max_after_gap") >= 0) {
@@ -511,8 +649,13 @@ int main(int argc, char** argv) {
     std::printf("Largest lateness: game at %s; floor at %s.\n", worstTick(*game).c_str(),
                 worstTick(*floor).c_str());
     std::printf(
-        "Frame on the display: from the tick to the presented frame (the game's includes its tick, ~0.1 us).\n"
-        "Frame in memory, tick of logic: Google Benchmark, median of 10 runs of CPU time; the frame is one busy "
-        "tick + draw + present (game), clear + present (floor).\n");
+        "Key-up to screen: a Down key-up typed with XTest through the X server, to the first frame handed to the "
+        "display that shows the fired ball in the launch lane.\n"
+        "X server CPU: from the first tick to the end of the run. First frame: the first frame presented while "
+        "the window is shown.\n"
+        "Tick to frame on the display: the game's includes its tick (~0.1 us) and hands only the changed "
+        "rectangles over; the floor clears and presents the whole window.\n"
+        "In memory (Google Benchmark, median of 10 runs of CPU time, no display): one busy tick plus the "
+        "rectangles it changed (game), the surface filled black (floor).\n");
     return 0;
 }

@@ -1,12 +1,17 @@
 // floor_bench: the least a program can do and still be this game's window.
 //
-// It opens a window of the game's client size with the renderer the game
-// asks SDL for, and presents an empty black frame on every tick of the same
-// 64 Hz grid (TickSchedule), waiting for each tick exactly as the game's loop
-// does: in SDL until the last whole millisecond, then asleep to the
-// deadline. Whatever this program costs in CPU, memory, start-up time and
-// tick lateness is what SDL and the display cost on this machine; the game
-// is judged against it (bench_driver runs both in the same display).
+// It opens a window of the game's client size with SDL's software renderer
+// and presents an empty black frame on every tick of the same 64 Hz grid
+// (TickSchedule), waiting for each tick exactly as the game's loop does: in
+// SDL until the last whole millisecond, then asleep to the deadline. It is
+// the naive SDL loop: clear, present, wait. Whatever this program costs in
+// CPU, memory, start-up time and tick lateness is what SDL and the display
+// cost on this machine; the game is judged against it (bench_driver runs
+// both in the same display).
+//
+// Its first frame is presented once the window is shown: on X11 a window
+// that is not mapped keeps none of what is drawn into it, so a frame drawn
+// before would never reach the screen.
 //
 //     floor_bench [--seconds S] [--report-fd N]
 #define SDL_MAIN_HANDLED
@@ -37,13 +42,13 @@ void presentEmptyFrame(SDL_Renderer* renderer) {
 
 int main(int argc, char** argv) {
     const zk::bench::RunOptions options = zk::bench::parseRunOptions(argc, argv);
-    zk::bench::LiveRecorder recorder(options.seconds);
+    zk::bench::LiveRecorder recorder(options.seconds, options.reportFd);
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
         return 1;
     }
-    // The same window and renderer requests as the game's window.
+    // A window of the game's size, shown once it can be drawn on.
     zk::ui::WindowPtr window(SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                               zk::ui::kClientWidth, zk::ui::kClientHeight,
                                               SDL_WINDOW_HIDDEN));
@@ -59,9 +64,8 @@ int main(int argc, char** argv) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
 
-    // Like the game: the first frame is drawn before the window is shown.
-    presentEmptyFrame(renderer.get());
     SDL_ShowWindow(window.get());
+    presentEmptyFrame(renderer.get());
     recorder.firstFrameShown();
 
     zk::ui::TickSchedule schedule;
@@ -91,6 +95,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor_bench: closed before the run was over\n");
         return 1;
     }
-    recorder.report(options.reportFd, info.name, "");
+    recorder.report(options.reportFd, std::string("SDL renderer ") + info.name, "");
     return 0;
 }

@@ -5,10 +5,15 @@
 // A run lasts a given number of seconds of ticks. It records, per tick, how
 // late the tick ran against its place on the 64 Hz grid; per frame, how long
 // drawing and presenting took; the process's own CPU time at the first tick
-// and at the end; and the monotonic time of the first presented frame. At
-// the end it writes one "key value" line per figure to a file descriptor
-// that bench_driver reads, which adds what only the parent can see (wait4's
-// rusage, the time of exec).
+// and at the end; and the monotonic time of the first frame shown on the
+// screen. At the end it writes one "key value" line per figure to a file
+// descriptor that bench_driver reads, which adds what only the parent can
+// see (wait4's rusage, the time of exec).
+//
+// On the same descriptor it says, as they happen, when the first tick runs
+// ("mark play_start") and when the run is over ("mark play_end"), so that
+// the driver can read the X server's CPU time over exactly the ticking part
+// of the run, start-up and shut-down left out.
 //
 // Both programs take the same two options:
 //
@@ -18,6 +23,7 @@
 
 #include "ui/tick_schedule.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,13 +46,17 @@ using ui::TickClock;
 struct RunOptions {
     double seconds = 20.0;
     int reportFd = 1;
+    // play_bench only: measure key-to-screen latency over this many shots
+    // instead of playing (0: play).
+    int latencyShots = 0;
 };
 
 // Exits with a usage line on anything it does not know: these are tools for
-// developers, run by bench_driver.
-inline RunOptions parseRunOptions(int argc, char** argv) {
+// developers, run by bench_driver. `latency` accepts --latency-shots too.
+inline RunOptions parseRunOptions(int argc, char** argv, bool latency = false) {
     auto usage = [&] {
-        std::fprintf(stderr, "usage: %s [--seconds S] [--report-fd N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--seconds S] [--report-fd N]%s\n", argv[0],
+                     latency ? " [--latency-shots N]" : "");
         std::exit(2);
     };
     RunOptions options;
@@ -60,9 +70,18 @@ inline RunOptions parseRunOptions(int argc, char** argv) {
         } else if (arg == "--report-fd") {
             options.reportFd = static_cast<int>(std::strtol(argv[++i], &end, 10));
             if (*end != '\0' || options.reportFd < 0) usage();
+        } else if (latency && arg == "--latency-shots") {
+            options.latencyShots = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end != '\0' || options.latencyShots <= 0) usage();
         } else {
             usage();
         }
+    }
+    // Checked now, before the display's connection can take the number:
+    // the marks written during the run would go into the X protocol.
+    if (fcntl(options.reportFd, F_GETFD) == -1) {
+        std::fprintf(stderr, "%s: --report-fd %d is not an open descriptor\n", argv[0], options.reportFd);
+        std::exit(2);
     }
     return options;
 }
@@ -74,7 +93,7 @@ inline std::int64_t monotonicNs() {
 }
 
 // User + system time of the whole process, all its threads included (the
-// GL rasteriser runs threads of its own).
+// benches' hands that close the box or type keys run threads of their own).
 inline std::int64_t processCpuNs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -93,10 +112,21 @@ inline std::int64_t percentile(std::vector<std::int64_t>& values, double p) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+// Writes all of `text` to `fd`, as far as the descriptor takes it.
+inline void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n <= 0) break;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 class LiveRecorder {
 public:
-    explicit LiveRecorder(double seconds)
-        : length_(std::chrono::duration_cast<TickClock::duration>(std::chrono::duration<double>(seconds))) {
+    // `markFd` gets the marks of the start and end of the ticking part.
+    LiveRecorder(double seconds, int markFd)
+        : length_(std::chrono::duration_cast<TickClock::duration>(std::chrono::duration<double>(seconds))),
+          markFd_(markFd) {
         // Room for every sample up front, so recording never allocates
         // while the run is being measured.
         const auto expected = static_cast<std::size_t>(seconds * 64.0 * 1.25) + 256;
@@ -104,13 +134,18 @@ public:
         frames_.reserve(expected);
     }
 
-    // The first frame has been presented and the window shown.
-    void firstFrameShown() { firstFrameNs_ = monotonicNs(); }
+    // The first frame is on the screen: presented while the window was
+    // shown. Only the first call counts.
+    void firstFrameShown() {
+        if (firstFrameNs_ == 0) firstFrameNs_ = monotonicNs();
+    }
+    bool firstFrameWasShown() const { return firstFrameNs_ != 0; }
 
     // A tick runs now, at `actual`, for its deadline `scheduled`.
     void tick(TickClock::time_point scheduled, TickClock::time_point actual) {
         if (done_) return;
         if (ticks_ == 0) {
+            writeAll(markFd_, "mark play_start\n");
             cpuAtStartNs_ = processCpuNs();
             start_ = scheduled;
             expected_ = 1;
@@ -160,20 +195,27 @@ public:
             inFrame_ = false;
         }
         if (ticks_ == 0 || now - start_ < length_) return false;
-        if (!done_) {
-            done_ = true;
-            end_ = now;
-            cpuAtEndNs_ = processCpuNs();
-        }
+        finish();
         return true;
+    }
+
+    // Ends the run now, before its length if need be (a run that counts
+    // something other than seconds).
+    void finish() {
+        if (done_ || ticks_ == 0) return;
+        done_ = true;
+        end_ = TickClock::now();
+        cpuAtEndNs_ = processCpuNs();
+        writeAll(markFd_, "mark play_end\n");
     }
 
     bool done() const { return done_; }
     std::int64_t ticks() const { return ticks_; }
 
     // Writes the figures, then the caller's own lines (`extra`, each
-    // "key value\n").
-    void report(int fd, std::string_view renderer, const std::string& extra) {
+    // "key value\n"). `drawing` says how the program puts its frames on the
+    // screen.
+    void report(int fd, std::string_view drawing, const std::string& extra) {
         // Slots due after the last tick but before the end were missed too.
         const auto tail = static_cast<std::int64_t>((end_ - lastScheduled_) / ui::kTickPeriod);
         const std::int64_t expected = expected_ + tail;
@@ -186,7 +228,7 @@ public:
         auto line = [&](std::string_view key, auto value) {
             out.append(key).append(" ").append(std::to_string(value)).append("\n");
         };
-        out.append("renderer ").append(renderer).append("\n");
+        out.append("drawing ").append(drawing).append("\n");
         line("ticks", ticks_);
         line("expected_ticks", expected);
         line("grid_restarts", restarts_);
@@ -205,17 +247,12 @@ public:
         line("frame_p99_ns", percentile(frames_, 99));
         line("first_frame_mono_ns", firstFrameNs_);
         out.append(extra);
-
-        std::string_view rest = out;
-        while (!rest.empty()) {
-            const ssize_t n = ::write(fd, rest.data(), rest.size());
-            if (n <= 0) break;
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
+        writeAll(fd, out);
     }
 
 private:
     TickClock::duration length_;
+    int markFd_;
     std::vector<std::int64_t> lateness_;  // ns, one per tick
     std::vector<std::int64_t> frames_;    // ns from the tick to the presented frame
     std::int64_t ticks_ = 0;

@@ -174,9 +174,7 @@ int GameFont::pixelsForPoints(double points) {
     return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
-FontPtr GameFont::open(int pixels, bool bold, bool italic) const {
-    const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
-    const FaceFile& file = family_.styles[style];
+FontPtr GameFont::openFace(const FaceFile& file, int pixels) {
     // SDL_ttf's point at its default 72 DPI is one pixel, so the em height
     // in pixels goes in as the point size.
     FontPtr face(TTF_OpenFontIndex(file.path.c_str(), pixels, file.index));
@@ -185,17 +183,33 @@ FontPtr GameFont::open(int pixels, bool bold, bool italic) const {
     return face;
 }
 
+namespace {
+int styleOf(bool bold, bool italic) { return (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0); }
+}  // namespace
+
 TTF_Font& GameFont::ofPixels(int pixels, bool bold, bool italic) {
     auto [place, added] = open_.try_emplace({pixels, bold, italic});
     if (added) {
         try {
-            place->second = open(pixels, bold, italic);
+            place->second = openFace(family_.styles[styleOf(bold, italic)], pixels);
         } catch (...) {
             open_.erase(place);
             throw;
         }
     }
     return *place->second;
+}
+
+TTF_Font& GameFont::occasional(int pixels, bool bold, bool italic) {
+    const FaceFile& file = family_.styles[styleOf(bold, italic)];
+    FontPtr& face = occasional_[{file.path, file.index}];
+    if (!face) {
+        face = openFace(file, pixels);
+    } else if (TTF_SetFontSize(face.get(), pixels) != 0) {
+        throw Error("cannot size the font " + file.path + ": " + TTF_GetError());
+    }
+    TTF_SetFontStyle(face.get(), file.synthesizedStyle);
+    return *face;
 }
 
 }  // namespace zk::ui

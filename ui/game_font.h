@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace zk::ui {
 
@@ -59,19 +60,28 @@ public:
     TTF_Font& at(double points, bool bold, bool italic, int scale = 1) {
         return ofPixels(pixelsForPoints(points) * scale, bold, italic);
     }
-    // The face with an em `pixels` high.
+    // The face with an em `pixels` high, kept open: for the labels, which
+    // the game writes on every tick.
     TTF_Font& ofPixels(int pixels, bool bold, bool italic);
-    // A face of its own, not kept here, for trying sizes with
-    // TTF_SetFontSize.
-    FontPtr open(int pixels, bool bold, bool italic) const;
+    // The face with an em `pixels` high for a text drawn now and then (the
+    // title panel, the game-over box): one face of each font file, set to
+    // the size and style asked for, so each size does not cost a face of
+    // its own. Valid until the next call; the caller may change its size.
+    TTF_Font& occasional(int pixels, bool bold, bool italic);
+    TTF_Font& occasionalAt(double points, bool bold, bool italic, int scale = 1) {
+        return occasional(pixelsForPoints(points) * scale, bold, italic);
+    }
 
     // The em height in whole pixels of `points` at 96 DPI: the screen
     // resolution the game's layout assumes, rounded as the desktop does.
     static int pixelsForPoints(double points);
 
 private:
+    FontPtr openFace(const FaceFile& file, int pixels);
+
     FontFamily family_;
     std::map<std::tuple<int, bool, bool>, FontPtr> open_;
+    std::map<std::pair<std::string, int>, FontPtr> occasional_;
 };
 
 }  // namespace zk::ui

@@ -52,8 +52,7 @@ int fittingTextPixels(GameFont& font, const LabelLook& look, std::span<const std
                inset(look) + ink.y + ink.h <= look.box.h - clear;
     };
     const int largest = GameFont::pixelsForPoints(look.points);
-    const FontPtr trial = font.open(largest, look.bold, false);
-    TTF_Font& face = *trial;
+    TTF_Font& face = font.occasional(largest, look.bold, false);
     std::vector<std::pair<int, const std::string*>> widest;
     for (int pixels = largest; pixels > 0; --pixels) {
         if (TTF_SetFontSize(&face, pixels) != 0) break;

@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -464,7 +467,7 @@ TEST(PicturesDir, AMissingGamesInstallNamesItsOwnFolder) {
         ADD_FAILURE() << "no error";
     } catch (const zk::ui::Error& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "picture not found: " + (root / "share/games/zorukaminan/background.xpm").string());
+                  "picture not found: " + (root / "share/games/zorukaminan/background.bmp").string());
     }
     fs::remove_all(root);
 }
@@ -483,37 +486,48 @@ protected:
     fs::path dir_;
 };
 
+// A picture file the game would load, made up: the ball's, with its
+// claimed width and height rewritten, or cut short.
+std::string ballBytes() {
+    std::ifstream in(kBuildPictures / "ball.bmp", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string withClaimedSize(std::string bytes, std::int32_t width, std::int32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = static_cast<char>((static_cast<std::uint32_t>(width) >> (8 * i)) & 0xFF);
+        bytes[22 + i] = static_cast<char>((static_cast<std::uint32_t>(height) >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+}
+
 TEST_F(PictureErrors, NameTheFileAndTheProblem) {
-    enum class Setup { none, otherPicture, garbage, header };
     struct Case {
         const char* what;
-        Setup setup;
+        std::optional<std::string> bytes;  // none: no file at all
         std::vector<std::string> mentions;
-        const char* header = nullptr;  // the values line of a made-up XPM
     };
+    const std::string ball = ballBytes();
+    ASSERT_GT(ball.size(), 54u);
+    std::ifstream spring(kBuildPictures / "spring.bmp", std::ios::binary);
     const Case cases[] = {
-        {"missing file", Setup::none, {"not found"}},
-        {"wrong size (the spring saved as the ball)", Setup::otherPicture, {"15 x 33", "expected 15 x 15"}},
-        {"not a picture", Setup::garbage, {"cannot read"}},
-        // SDL_image allocated what these claim before finding the data
-        // short: the first crashed it, the second took half a minute.
-        {"claims 2147483647 x 1", Setup::header, {"2147483647 x 1", "expected 15 x 15"}, "2147483647 1 2 1"},
-        {"claims 100000 x 100000", Setup::header, {"100000 x 100000", "expected 15 x 15"}, "100000 100000 2 1"},
-        {"claims a negative size", Setup::header, {"cannot read", "not an XPM"}, "-15 -15 2 1"},
-        {"claims more colours than the file has bytes", Setup::header, {"cannot read", "not an XPM"},
-         "15 15 99999999 1"},
-        {"right size, rows missing", Setup::header, {"cannot read"}, "15 15 2 1"},
+        {"missing file", std::nullopt, {"not found"}},
+        {"wrong size (the spring saved as the ball)",
+         std::string{std::istreambuf_iterator<char>(spring), std::istreambuf_iterator<char>()},
+         {"15 x 33", "expected 15 x 15"}},
+        {"not a picture", std::string("/* not a picture */ nothing to see\n"), {"cannot read", "not a BMP"}},
+        {"only a header's worth of bytes", ball.substr(0, 20), {"cannot read", "not a BMP"}},
+        // Refused before SDL allocates what these claim.
+        {"claims 2147483647 x 1", withClaimedSize(ball, 2147483647, 1), {"2147483647 x 1", "expected 15 x 15"}},
+        {"claims 100000 x 100000", withClaimedSize(ball, 100000, 100000), {"100000 x 100000", "expected 15 x 15"}},
+        {"claims a height of -2^31", withClaimedSize(ball, 15, INT32_MIN), {"15 x 2147483648", "expected 15 x 15"}},
+        {"right size, pixels missing", ball.substr(0, ball.size() / 2), {"cannot read"}},
     };
-    const fs::path file = dir_ / "ball.xpm";
+    const fs::path file = dir_ / "ball.bmp";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file);
-        if (c.setup == Setup::otherPicture) fs::copy_file(kBuildPictures / "spring.xpm", file);
-        if (c.setup == Setup::garbage) std::ofstream(file) << "/* not an XPM */ nothing to see\n";
-        if (c.setup == Setup::header) {
-            std::ofstream(file) << "/* XPM */\nstatic char *ball[] = {\n\"" << c.header
-                                << "\",\n\". c #000000\",\n\"r c #FF0000\",\n\"..\",\n};\n";
-        }
+        if (c.bytes) std::ofstream(file, std::ios::binary) << *c.bytes;
         try {
             zk::ui::loadPicture(dir_, PictureId::ball);
             ADD_FAILURE() << "no error";
@@ -523,6 +537,20 @@ TEST_F(PictureErrors, NameTheFileAndTheProblem) {
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
             for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << message;
         }
+    }
+}
+
+// The pictures the game loads are the XPM text kept for people to read,
+// pixel for pixel.
+TEST(PictureBuild, TheGamesPicturesAreTheXpmText) {
+    for (const zk::PictureInfo& info : zk::kPictures) {
+        const fs::path source = fs::path(ZK_TEST_ASSETS_DIR) / fs::path(info.file).replace_extension(".xpm");
+        SCOPED_TRACE(source.string());
+        zk::ui::SurfacePtr text(IMG_Load(source.string().c_str()));
+        ASSERT_NE(text, nullptr) << IMG_GetError();
+        const Image want = toImage(text.get());
+        const Image got = load(info.id);
+        EXPECT_TRUE(want.px == got.px);
     }
 }
 

@@ -1,6 +1,7 @@
 // The seven pictures of the playfield by name, with their files and sizes.
-// Every front end draws from these: the desktop loads the XPM files of
-// assets/ as they are, the browser gets them converted at build time.
+// Every front end draws from the XPM text in assets/, converted at build
+// time: to BMP for the desktop (the files named here), to PNG for the
+// browser.
 #pragma once
 
 #include <array>
@@ -13,20 +14,20 @@ enum class PictureId : unsigned char { background, ball, in_pocket, start_open, 
 
 struct PictureInfo {
     PictureId id;
-    std::string_view file;  // file name in the pictures folder
+    std::string_view file;  // file name in the pictures folder, as built
     int width;
     int height;
 };
 
 // One row per PictureId, in the order of the enum.
 inline constexpr std::array<PictureInfo, 7> kPictures{{
-    {PictureId::background, "background.xpm", 330, 310},
-    {PictureId::ball, "ball.xpm", 15, 15},
-    {PictureId::in_pocket, "in_pocket.xpm", 32, 16},
-    {PictureId::start_open, "start_open.xpm", 32, 32},
-    {PictureId::start_closed, "start_closed.xpm", 32, 32},
-    {PictureId::spring, "spring.xpm", 15, 33},
-    {PictureId::icon, "icon.xpm", 32, 32},
+    {PictureId::background, "background.bmp", 330, 310},
+    {PictureId::ball, "ball.bmp", 15, 15},
+    {PictureId::in_pocket, "in_pocket.bmp", 32, 16},
+    {PictureId::start_open, "start_open.bmp", 32, 32},
+    {PictureId::start_closed, "start_closed.bmp", 32, 32},
+    {PictureId::spring, "spring.bmp", 15, 33},
+    {PictureId::icon, "icon.bmp", 32, 32},
 }};
 
 constexpr const PictureInfo& pictureInfo(PictureId id) {

@@ -1,8 +1,5 @@
 #include "ui/pictures.h"
 
-#include <SDL_image.h>
-
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,51 +10,34 @@ namespace zk::ui {
 
 namespace {
 
-// Far more than the largest picture (the background, about 100 KB); a file
+// Far more than the largest picture (the background, about 300 KB); a file
 // beyond it is no picture of the game, and is not read into memory whole.
 constexpr std::uintmax_t kMaxPictureBytes = 4 * 1024 * 1024;
 
-// The values line of an XPM picture: "WIDTH HEIGHT COLOURS CHARS_PER_PIXEL".
-struct XpmHeader {
-    long width = 0;
-    long height = 0;
-    long colours = 0;
-    long charsPerPixel = 0;
+// What a BMP file says of its size: its width and height (a negative height
+// is a picture stored top row first), from the file header and the
+// information header that follows it.
+struct BmpSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
 };
 
-// Reads the values line, the first string of the picture's array, skipping
-// C comments on the way. Nothing more: SDL_image decodes the rest.
-std::optional<XpmHeader> readXpmHeader(std::string_view text) {
-    std::size_t at = 0;
-    bool inArray = false;
-    while (at < text.size()) {
-        if (text.compare(at, 2, "/*") == 0) {
-            const std::size_t end = text.find("*/", at + 2);
-            if (end == std::string_view::npos) return std::nullopt;
-            at = end + 2;
-        } else if (text[at] == '{') {
-            inArray = true;
-            ++at;
-        } else if (text[at] == '"') {
-            if (!inArray) return std::nullopt;
-            const std::size_t end = text.find('"', at + 1);
-            if (end == std::string_view::npos) return std::nullopt;
-            const std::string_view values = text.substr(at + 1, end - at - 1);
-            XpmHeader header;
-            const char* p = values.data();
-            const char* const last = values.data() + values.size();
-            for (long* field : {&header.width, &header.height, &header.colours, &header.charsPerPixel}) {
-                while (p < last && *p == ' ') ++p;
-                const auto [next, error] = std::from_chars(p, last, *field);
-                if (error != std::errc()) return std::nullopt;
-                p = next;
-            }
-            return header;
-        } else {
-            ++at;
-        }
-    }
-    return std::nullopt;
+std::int32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<BmpSize> readBmpSize(std::string_view bytes) {
+    constexpr std::size_t kFileHeader = 14;      // "BM", file size, reserved, pixel offset
+    constexpr std::size_t kInfoHeader = 40;      // the smallest information header with 32-bit sizes
+    if (bytes.size() < kFileHeader + kInfoHeader || bytes.substr(0, 2) != "BM") return std::nullopt;
+    if (static_cast<std::uint32_t>(littleEndian32(bytes, kFileHeader)) < kInfoHeader) return std::nullopt;
+    return BmpSize{littleEndian32(bytes, kFileHeader + 4), littleEndian32(bytes, kFileHeader + 8)};
+}
+
+std::string sizeText(long long width, long long height) {
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 }  // namespace
@@ -109,43 +89,26 @@ SurfacePtr loadPicture(const std::filesystem::path& dir, PictureId id) {
     std::size_t size = 0;
     void* const data = SDL_LoadFile(name.c_str(), &size);
     if (data == nullptr) throw Error("cannot read picture " + name + ": " + SDL_GetError());
-    const std::string text(static_cast<const char*>(data), size);
+    const std::string contents(static_cast<const char*>(data), size);
     SDL_free(data);
 
-    // The size is checked before SDL_image sees the picture: its XPM reader
-    // allocates whatever the header claims (a claim of 100000 x 100000 took
-    // half a minute and 40 GB of address space to refuse) and crashed on a
-    // width of 2147483647. The colours need a line each, so there cannot be
-    // more of them than bytes in the file.
-    const std::optional<XpmHeader> header = readXpmHeader(text);
-    if (!header || header->width <= 0 || header->height <= 0 || header->colours <= 0 ||
-        header->colours > static_cast<long>(text.size()) || header->charsPerPixel <= 0 ||
-        header->charsPerPixel > 8) {
-        throw Error("cannot read picture " + name + ": not an XPM picture");
+    // The size is checked before SDL decodes the picture, which would first
+    // allocate whatever the header claims.
+    const std::optional<BmpSize> claimed = readBmpSize(contents);
+    if (!claimed) throw Error("cannot read picture " + name + ": not a BMP picture");
+    const long long height = claimed->height < 0 ? -static_cast<long long>(claimed->height) : claimed->height;
+    if (claimed->width != info.width || height != info.height) {
+        throw Error("picture " + name + " is " + sizeText(claimed->width, height) + ", expected " +
+                    sizeText(info.width, info.height));
     }
-    if (header->width != info.width || header->height != info.height) {
-        throw Error("picture " + name + " is " + std::to_string(header->width) + " x " +
-                    std::to_string(header->height) + ", expected " + std::to_string(info.width) +
-                    " x " + std::to_string(info.height));
-    }
-
-    // Only the XPM reader: a file that is something else is not handed to
-    // every other image decoder SDL_image has in the hope that one takes it.
-    SDL_RWops* const source = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    if (source == nullptr) throw Error("cannot read picture " + name + ": " + SDL_GetError());
-    SurfacePtr loaded(IMG_LoadXPM_RW(source));
-    SDL_RWclose(source);
-    if (!loaded) {
-        throw Error("cannot read picture " + name + ": " + IMG_GetError());
-    }
+    SurfacePtr loaded(SDL_LoadBMP_RW(SDL_RWFromConstMem(contents.data(), static_cast<int>(contents.size())), 1));
+    if (!loaded) throw Error("cannot read picture " + name + ": " + SDL_GetError());
     if (loaded->w != info.width || loaded->h != info.height) {
-        throw Error("picture " + name + " is " + std::to_string(loaded->w) + " x " +
-                    std::to_string(loaded->h) + ", expected " + std::to_string(info.width) +
-                    " x " + std::to_string(info.height));
+        throw Error("picture " + name + " is " + sizeText(loaded->w, loaded->h) + ", expected " +
+                    sizeText(info.width, info.height));
     }
 
-    // Every picture is drawn opaque. Without this, an XPM "None" entry would
-    // come through the conversion as a colour key on the result.
+    // Every picture is drawn opaque.
     SDL_SetColorKey(loaded.get(), SDL_FALSE, 0);
     SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), kPictureFormat, 0));
     if (!converted) {

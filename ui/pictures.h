@@ -1,6 +1,7 @@
 // The seven pictures of the playfield: where they are installed and how the
-// window layer loads them. The pictures themselves are XPM files in assets/,
-// drawn pixel by pixel; this loader hands them out as opaque 32-bit surfaces.
+// window layer loads them. The pictures themselves are XPM text in assets/,
+// drawn pixel by pixel; the build turns them into BMP files, which SDL reads
+// itself, and this loader hands them out as opaque 32-bit surfaces.
 #pragma once
 
 #include "ui/picture_list.h"
@@ -33,9 +34,6 @@ std::filesystem::path picturesDirBeside(const std::filesystem::path& programDir)
 // Loads one picture from `dir` as an opaque kPictureFormat surface
 // of the size listed in kPictures. Throws Error, naming the file, if it is
 // missing, unreadable, or of the wrong size.
-//
-// SDL_image reads XPM without IMG_Init (that call only loads the optional
-// PNG/JPEG/... codecs), so the caller needs nothing beyond SDL_Init.
 SurfacePtr loadPicture(const std::filesystem::path& dir, PictureId id);
 
 }  // namespace zk::ui

@@ -32,23 +32,26 @@ dead_display() {
 unknown_driver() { echo SDL_VIDEODRIVER=nonsense; }
 pictures_missing() { rm -rf "$1/share/zorukaminan"; }
 picture_truncated() {
-    local file="$1/share/zorukaminan/background.xpm"
+    local file="$1/share/zorukaminan/background.bmp"
     head -c "$(($(wc -c <"$file") / 2))" "$file" >"$file.part" && mv "$file.part" "$file"
 }
-picture_empty() { : >"$1/share/zorukaminan/spring.xpm"; }
-picture_wrong_size() { cp "$PICTURES/ball.xpm" "$1/share/zorukaminan/in_pocket.xpm"; }
+picture_empty() { : >"$1/share/zorukaminan/spring.bmp"; }
+picture_wrong_size() { cp "$PICTURES/ball.bmp" "$1/share/zorukaminan/in_pocket.bmp"; }
 # Another file saved under a picture's name: here the start of the game itself.
-picture_garbage() { head -c 4096 "$GAME" >"$1/share/zorukaminan/start_closed.xpm"; }
-# A picture whose values line claims a size ($2) its rows do not have.
+picture_garbage() { head -c 4096 "$GAME" >"$1/share/zorukaminan/start_closed.bmp"; }
+# A picture whose header claims a size its pixels do not have: the ball's,
+# with its width and height fields ($2, as printf escapes) rewritten.
 picture_claiming() {
-    printf '/* XPM */\nstatic char *ball[] = {\n"%s 2 1",\n". c #000000",\n"r c #FF0000",\n"..",\n};\n' \
-        "$2" >"$1/share/zorukaminan/ball.xpm"
+    local file="$1/share/zorukaminan/ball.bmp"
+    cp "$PICTURES/ball.bmp" "$file"
+    # shellcheck disable=SC2059  # the escapes are the point
+    printf "$2" | dd of="$file" bs=1 seek=18 conv=notrunc status=none
 }
-picture_claims_huge() { picture_claiming "$1" "100000 100000"; }
-picture_claims_overflow() { picture_claiming "$1" "2147483647 1"; }
+picture_claims_huge() { picture_claiming "$1" '\xa0\x86\x01\x00\xa0\x86\x01\x00'; }
+picture_claims_overflow() { picture_claiming "$1" '\xff\xff\xff\x7f\x01\x00\x00\x00'; }
 picture_is_a_folder() {
-    rm "$1/share/zorukaminan/start_open.xpm"
-    mkdir "$1/share/zorukaminan/start_open.xpm"
+    rm "$1/share/zorukaminan/start_open.bmp"
+    mkdir "$1/share/zorukaminan/start_open.bmp"
 }
 # A fontconfig setup that knows no font folder at all.
 no_font() {
@@ -66,14 +69,14 @@ CASES=(
     "no_display|no_display|cannot open a window"
     "display_not_there|dead_display|cannot open a window"
     "unknown_video_driver|unknown_driver|cannot open a window: nonsense not available"
-    "pictures_missing|pictures_missing|picture not found: {}/background.xpm"
-    "picture_truncated|picture_truncated|cannot read picture {}/background.xpm"
-    "picture_empty|picture_empty|{}/spring.xpm"
-    "picture_wrong_size|picture_wrong_size|picture {}/in_pocket.xpm is 15 x 15, expected 32 x 16"
-    "picture_garbage|picture_garbage|{}/start_closed.xpm"
-    "picture_is_a_folder|picture_is_a_folder|picture not found: {}/start_open.xpm"
-    "picture_claims_huge|picture_claims_huge|picture {}/ball.xpm is 100000 x 100000, expected 15 x 15"
-    "picture_claims_overflow|picture_claims_overflow|picture {}/ball.xpm is 2147483647 x 1, expected 15 x 15"
+    "pictures_missing|pictures_missing|picture not found: {}/background.bmp"
+    "picture_truncated|picture_truncated|cannot read picture {}/background.bmp"
+    "picture_empty|picture_empty|{}/spring.bmp"
+    "picture_wrong_size|picture_wrong_size|picture {}/in_pocket.bmp is 15 x 15, expected 32 x 16"
+    "picture_garbage|picture_garbage|{}/start_closed.bmp"
+    "picture_is_a_folder|picture_is_a_folder|picture not found: {}/start_open.bmp"
+    "picture_claims_huge|picture_claims_huge|picture {}/ball.bmp is 100000 x 100000, expected 15 x 15"
+    "picture_claims_overflow|picture_claims_overflow|picture {}/ball.bmp is 2147483647 x 1, expected 15 x 15"
     "no_japanese_font|no_font|install the Debian package fonts-ipafont-gothic"
 )
 

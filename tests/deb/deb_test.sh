@@ -79,7 +79,7 @@ TREE=$E2E_DIR/tree
 dpkg-deb -x "$DEB" "$TREE" || e2e_fail "cannot unpack $DEB"
 
 step "the files Debian's games layout puts where"
-for file in usr/games/zorukaminan usr/share/games/zorukaminan/background.xpm \
+for file in usr/games/zorukaminan usr/share/games/zorukaminan/background.bmp \
     usr/share/applications/io.github.zorukaminan.Zorukaminan.desktop \
     usr/share/metainfo/io.github.zorukaminan.Zorukaminan.metainfo.xml \
     usr/share/icons/hicolor/48x48/apps/zorukaminan.png usr/share/man/man6/zorukaminan.6.gz \

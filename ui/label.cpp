@@ -76,6 +76,14 @@ int fittingTextPixels(GameFont& font, const LabelLook& look, std::span<const std
 Label::Label(GameFont& font, const LabelLook& look, int scale, int textPixels)
     : font_(font), look_(look), scale_(scale), textPixels_(textPixels) {}
 
+Label::Label(GameFont& font, const LabelLook& look, int scale, std::span<const std::string> texts)
+    : font_(font), look_(look), scale_(scale), textPixels_(0), fitTexts_(texts) {}
+
+int Label::textPixels() {
+    if (textPixels_ == 0) textPixels_ = fittingTextPixels(font_, look_, fitTexts_);
+    return textPixels_;
+}
+
 SDL_Surface& Label::image(std::string_view caption, const SDL_PixelFormat& format) {
     if (!image_ || image_->format->format != format.format || caption != caption_) {
         caption_.assign(caption);
@@ -92,7 +100,7 @@ void Label::render(const SDL_PixelFormat& format) {
     SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
     SDL_FillRect(image_.get(), nullptr, SDL_MapRGB(image_->format, look_.back.r, look_.back.g, look_.back.b));
     if (!caption_.empty()) {  // SDL_ttf renders no zero-width text
-        TTF_Font& face = font_.ofPixels(textPixels_ * scale_, look_.bold, false);
+        TTF_Font& face = font_.ofPixels(textPixels() * scale_, look_.bold, false);
         SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
         SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
         // The text starts at the top of the box, inside the border if there

@@ -37,6 +37,12 @@ public:
     // A label drawn `scale` times larger, its text with an em `textPixels`
     // high at scale 1, rendered at `textPixels` x `scale`.
     Label(GameFont& font, const LabelLook& look, int scale, int textPixels);
+    // The same, its text at the size at which every one of `texts` fits
+    // (fittingTextPixels), worked out when the label is first drawn.
+    Label(GameFont& font, const LabelLook& look, int scale, std::span<const std::string> texts);
+
+    // The em height its text is drawn at, at scale 1.
+    int textPixels();
 
     // The label showing `caption` in `format`: its box at the scale, opaque.
     // The game writes both labels on every tick, mostly with the text they
@@ -51,7 +57,8 @@ private:
     GameFont& font_;
     LabelLook look_;
     int scale_;
-    int textPixels_;
+    int textPixels_;  // 0 until fitted to fitTexts_
+    std::span<const std::string> fitTexts_;
     std::string caption_;  // what image_ shows
     SurfacePtr image_;
 };

@@ -109,8 +109,7 @@ const std::vector<std::string>& reelTexts() {
 Playfield::Playfield(const std::filesystem::path& pictures, GameFont& font, int scale)
     : pictures_(pictures),
       scale_(std::max(scale, 1)),
-      reelTextPixels_(fittingTextPixels(font, kLabel1Look, reelTexts())),
-      label1_(font, kLabel1Look, scale_, reelTextPixels_),
+      label1_(font, kLabel1Look, scale_, reelTexts()),
       label2_(font, kLabel2Look, scale_, GameFont::pixelsForPoints(kLabel2Look.points)),
       title_(font, scale_) {
     for (const PictureInfo& info : kPictures) {
@@ -171,6 +170,14 @@ void Playfield::findChanges(const Frame& frame) {
 void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect& area) {
     const SDL_Rect clip = scaled(area, scale_);
     SDL_SetClipRect(&target, &clip);
+    // Under a visible title panel nothing else shows: the labels and the
+    // pictures need not even be made ready until the game starts.
+    if (frame.title.visible && contains(titleArea(frame.title), area)) {
+        title_.paint(frame.title, target);
+        SDL_SetClipRect(&target, nullptr);
+        return;
+    }
+    preparePictures(*target.format);
     const auto blit = [&](SDL_Surface& image, int left, int top) {
         SDL_Rect at{left * scale_, top * scale_, image.w, image.h};
         SDL_BlitSurface(&image, nullptr, &target, &at);
@@ -190,7 +197,6 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
 }
 
 const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& target, bool whole) {
-    preparePictures(*target.format);
     changed_.clear();
     if (whole || !shown_ || target_ != &target) {
         changed_.push_back(kClientArea);

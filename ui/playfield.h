@@ -36,13 +36,14 @@ const std::vector<std::string>& reelTexts();
 class Playfield final {
 public:
     // Loads the pictures from `pictures` (throws Error naming a missing or
-    // broken one) and sizes the reel digits to fit their label. The
-    // pictures are readied for the target's format at the first frame.
+    // broken one). The pictures are readied for the target's format at the
+    // first frame, and the reel digits sized to fit their label when first
+    // shown: the title panel hides them at the start.
     Playfield(const std::filesystem::path& pictures, GameFont& font, int scale = 1);
 
     int scale() const { return scale_; }
     // The em height of the reel digits at scale 1.
-    int reelTextPixels() const { return reelTextPixels_; }
+    int reelTextPixels() { return label1_.textPixels(); }
 
     // Draws `frame` into `target`, a surface of kClientWidth x kClientHeight
     // times the scale: only where it differs from the frame drawn last, or
@@ -69,7 +70,6 @@ private:
 
     std::filesystem::path pictures_;
     int scale_;
-    int reelTextPixels_;
     // The pictures as loaded (until the first frame), and enlarged in the
     // target's format.
     std::array<SurfacePtr, kPictures.size()> loaded_;

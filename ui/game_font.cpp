@@ -200,16 +200,20 @@ TTF_Font& GameFont::ofPixels(int pixels, bool bold, bool italic) {
     return *place->second;
 }
 
-TTF_Font& GameFont::occasional(int pixels, bool bold, bool italic) {
+TTF_Font& GameFont::shared(int pixels, bool bold, bool italic) {
     const FaceFile& file = family_.styles[styleOf(bold, italic)];
-    FontPtr& face = occasional_[{file.path, file.index}];
-    if (!face) {
-        face = openFace(file, pixels);
-    } else if (TTF_SetFontSize(face.get(), pixels) != 0) {
+    SharedFace& shared = shared_[{file.path, file.index}];
+    if (!shared.face) {
+        shared.face = openFace(file, pixels);
+    } else if (shared.pixels != pixels && TTF_SetFontSize(shared.face.get(), pixels) != 0) {
         throw Error("cannot size the font " + file.path + ": " + TTF_GetError());
     }
-    TTF_SetFontStyle(face.get(), file.synthesizedStyle);
-    return *face;
+    // Either change empties the face's glyph cache, so neither is made
+    // without need.
+    shared.pixels = pixels;
+    if (shared.style != file.synthesizedStyle) TTF_SetFontStyle(shared.face.get(), file.synthesizedStyle);
+    shared.style = file.synthesizedStyle;
+    return *shared.face;
 }
 
 }  // namespace zk::ui

@@ -60,16 +60,17 @@ public:
     TTF_Font& at(double points, bool bold, bool italic, int scale = 1) {
         return ofPixels(pixelsForPoints(points) * scale, bold, italic);
     }
-    // The face with an em `pixels` high, kept open: for the labels, which
-    // the game writes on every tick.
+    // The face with an em `pixels` high, kept open with its own glyph
+    // cache: for the reel digits, which change on every tick of a spin.
     TTF_Font& ofPixels(int pixels, bool bold, bool italic);
-    // The face with an em `pixels` high for a text drawn now and then (the
-    // title panel, the game-over box): one face of each font file, set to
-    // the size and style asked for, so each size does not cost a face of
-    // its own. Valid until the next call; the caller may change its size.
-    TTF_Font& occasional(int pixels, bool bold, bool italic);
-    TTF_Font& occasionalAt(double points, bool bold, bool italic, int scale = 1) {
-        return occasional(pixelsForPoints(points) * scale, bold, italic);
+    // The face with an em `pixels` high for a text that changes seldom (the
+    // title panel, the game-over box, the ball counter, the sizing of the
+    // reel digits): one face of each font file, shared, set to the size and
+    // style asked for only when they differ from its last. Valid until the
+    // next call.
+    TTF_Font& shared(int pixels, bool bold, bool italic);
+    TTF_Font& sharedAt(double points, bool bold, bool italic, int scale = 1) {
+        return shared(pixelsForPoints(points) * scale, bold, italic);
     }
 
     // The em height in whole pixels of `points` at 96 DPI: the screen
@@ -81,7 +82,12 @@ private:
 
     FontFamily family_;
     std::map<std::tuple<int, bool, bool>, FontPtr> open_;
-    std::map<std::pair<std::string, int>, FontPtr> occasional_;
+    struct SharedFace {
+        FontPtr face;
+        int pixels = 0;
+        int style = 0;
+    };
+    std::map<std::pair<std::string, int>, SharedFace> shared_;
 };
 
 }  // namespace zk::ui

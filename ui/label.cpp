@@ -52,10 +52,9 @@ int fittingTextPixels(GameFont& font, const LabelLook& look, std::span<const std
                inset(look) + ink.y + ink.h <= look.box.h - clear;
     };
     const int largest = GameFont::pixelsForPoints(look.points);
-    TTF_Font& face = font.occasional(largest, look.bold, false);
     std::vector<std::pair<int, const std::string*>> widest;
     for (int pixels = largest; pixels > 0; --pixels) {
-        if (TTF_SetFontSize(&face, pixels) != 0) break;
+        TTF_Font& face = font.shared(pixels, look.bold, false);
         // The widest texts first, by their glyphs' extents: a size that does
         // not fit is usually seen at the first text drawn.
         widest.clear();
@@ -100,7 +99,9 @@ void Label::render(const SDL_PixelFormat& format) {
     SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
     SDL_FillRect(image_.get(), nullptr, SDL_MapRGB(image_->format, look_.back.r, look_.back.g, look_.back.b));
     if (!caption_.empty()) {  // SDL_ttf renders no zero-width text
-        TTF_Font& face = font_.ofPixels(textPixels() * scale_, look_.bold, false);
+        const int pixels = textPixels() * scale_;
+        TTF_Font& face = look_.ownFace ? font_.ofPixels(pixels, look_.bold, false)
+                                       : font_.shared(pixels, look_.bold, false);
         SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
         SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
         // The text starts at the top of the box, inside the border if there

@@ -19,6 +19,9 @@ struct LabelLook {
     bool bold;
     bool centred;        // centred across the box, else from its left edge
     bool border;         // a fixed single border, 1 pixel inside the box
+    // A text that changes on every tick gets a face of its own, whose glyph
+    // cache it keeps; the others share one (GameFont::shared).
+    bool ownFace;
 };
 
 // The border of a bordered label: a dark line, so a white label reads as a

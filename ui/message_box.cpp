@@ -140,7 +140,7 @@ MessageBoxWindow::MessageBoxWindow(SDL_Window* parent, GameFont& font, std::stri
     : parent_(parent), scale_(scale) {
     const std::string promptText(prompt);
     const std::string titleText(title);
-    TTF_Font& face = font.occasionalAt(kTextPoints, false, false, scale);
+    TTF_Font& face = font.sharedAt(kTextPoints, false, false, scale);
     int textWidth = 0;
     int textHeight = TTF_FontHeight(&face);
     if (!promptText.empty() && TTF_SizeUTF8(&face, promptText.c_str(), &textWidth, &textHeight) != 0) {

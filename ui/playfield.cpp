@@ -40,6 +40,9 @@ SDL_Rect scaled(const SDL_Rect& r, int scale) { return {r.x * scale, r.y * scale
 SurfacePtr enlarged(SDL_Surface& picture, const SDL_PixelFormat& format, int scale) {
     SurfacePtr converted(SDL_ConvertSurfaceFormat(&picture, format.format, 0));
     if (!converted) throw Error(std::string("cannot use a picture: ") + SDL_GetError());
+    // Every picture is opaque: its black covers what lies under it.
+    SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
+    if (scale == 1) return converted;
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, picture.w * scale, picture.h * scale, 32, format.format));
     if (!out) throw Error(std::string("cannot use a picture: ") + SDL_GetError());
     const auto* from = static_cast<const Uint8*>(converted->pixels);
@@ -89,9 +92,9 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 }  // namespace
 
 const LabelLook kLabel1Look{
-    {152, 152, 57, 35}, {255, 255, 255, 255}, {255, 0, 0, 255}, 24.0, true, true, true};
+    {152, 152, 57, 35}, {255, 255, 255, 255}, {255, 0, 0, 255}, 24.0, true, true, true, true};
 const LabelLook kLabel2Look{
-    {0, 288, 97, 25}, {0, 0, 0, 255}, {255, 255, 255, 255}, 14.25, false, false, false};
+    {0, 288, 97, 25}, {0, 0, 0, 255}, {255, 255, 255, 255}, 14.25, false, false, false, false};
 
 const std::vector<std::string>& reelTexts() {
     static const std::vector<std::string> texts = [] {
@@ -197,6 +200,9 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
 }
 
 const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& target, bool whole) {
+    // The title panel's lines are kept only while it shows; the game draws
+    // it afresh before it shows it again.
+    if (!frame.title.visible) title_.release();
     changed_.clear();
     if (whole || !shown_ || target_ != &target) {
         changed_.push_back(kClientArea);

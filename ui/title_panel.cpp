@@ -26,7 +26,7 @@ void TitlePainter::render(const TitleView& title) {
     lines_.clear();
     for (const TitleLine& line : title.lines) {
         if (line.text.empty()) continue;  // SDL_ttf renders no zero-width text
-        TTF_Font& face = font_.occasionalAt(line.points, line.bold, line.italic, scale_);
+        TTF_Font& face = font_.sharedAt(line.points, line.bold, line.italic, scale_);
         const SDL_Color colour{line.colour.r, line.colour.g, line.colour.b, 255};
         SurfacePtr glyphs(TTF_RenderUTF8_Blended(&face, line.text.c_str(), colour));
         if (!glyphs) throw Error(std::string("cannot draw the title: ") + TTF_GetError());
@@ -37,6 +37,11 @@ void TitlePainter::render(const TitleView& title) {
     }
     rendered_ = true;
     revision_ = title.revision;
+}
+
+void TitlePainter::release() {
+    lines_.clear();
+    rendered_ = false;
 }
 
 void TitlePainter::paint(const TitleView& title, SDL_Surface& target) {

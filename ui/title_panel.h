@@ -25,6 +25,9 @@ public:
     // Paints the panel, `scale` times larger, into `target` within its clip
     // rectangle.
     void paint(const TitleView& title, SDL_Surface& target);
+    // Lets go of the rendered lines (while the panel is hidden); the next
+    // paint renders them again.
+    void release();
 
 private:
     struct RenderedLine {

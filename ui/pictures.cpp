@@ -1,6 +1,7 @@
 #include "ui/pictures.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,12 +86,12 @@ SurfacePtr loadPicture(const std::filesystem::path& dir, PictureId id) {
                     (ec ? ec.message() : "too large (" + std::to_string(bytes) + " bytes)"));
     }
     // SDL reads the file: the C++ streams would set up their locale
-    // machinery in the game only for this.
+    // machinery in the game only for this. The bytes go as soon as SDL has
+    // decoded them.
     std::size_t size = 0;
-    void* const data = SDL_LoadFile(name.c_str(), &size);
-    if (data == nullptr) throw Error("cannot read picture " + name + ": " + SDL_GetError());
-    const std::string contents(static_cast<const char*>(data), size);
-    SDL_free(data);
+    std::unique_ptr<void, SdlDeleter<SDL_free>> data(SDL_LoadFile(name.c_str(), &size));
+    if (!data) throw Error("cannot read picture " + name + ": " + SDL_GetError());
+    const std::string_view contents(static_cast<const char*>(data.get()), size);
 
     // The size is checked before SDL decodes the picture, which would first
     // allocate whatever the header claims.
@@ -103,6 +104,7 @@ SurfacePtr loadPicture(const std::filesystem::path& dir, PictureId id) {
     }
     SurfacePtr loaded(SDL_LoadBMP_RW(SDL_RWFromConstMem(contents.data(), static_cast<int>(contents.size())), 1));
     if (!loaded) throw Error("cannot read picture " + name + ": " + SDL_GetError());
+    data.reset();
     if (loaded->w != info.width || loaded->h != info.height) {
         throw Error("picture " + name + " is " + sizeText(loaded->w, loaded->h) + ", expected " +
                     sizeText(info.width, info.height));

@@ -117,14 +117,21 @@ Playfield::Playfield(const std::filesystem::path& pictures, GameFont& font, int 
       title_(font, scale_) {
     for (const PictureInfo& info : kPictures) {
         if (info.id == PictureId::icon) continue;  // the window's, not the playfield's
-        loaded_[static_cast<std::size_t>(info.id)] = loadPicture(pictures, info.id);
+        SurfacePtr picture = loadPicture(pictures, info.id);
+        if (info.id == PictureId::background) {
+            background_ = RunPicture(*picture, scale_);
+        } else {
+            loaded_[static_cast<std::size_t>(info.id)] = std::move(picture);
+        }
     }
 }
 
 void Playfield::preparePictures(const SDL_PixelFormat& format) {
     if (readyFormat_ == format.format) return;
     for (const PictureInfo& info : kPictures) {
-        if (info.id == PictureId::icon) continue;
+        // The window's icon is not the playfield's; the background is runs
+        // of colour, ready for any format.
+        if (info.id == PictureId::icon || info.id == PictureId::background) continue;
         SurfacePtr& loaded = loaded_[static_cast<std::size_t>(info.id)];
         // Loaded anew only for a target of another format, which the
         // window never changes to.
@@ -185,7 +192,7 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
         SDL_Rect at{left * scale_, top * scale_, image.w, image.h};
         SDL_BlitSurface(&image, nullptr, &target, &at);
     };
-    blit(*ready_[static_cast<std::size_t>(PictureId::background)], 0, 0);
+    background_.paint(target);
     blit(label1_.image(frame.label1, *target.format), kLabel1Look.box.x, kLabel1Look.box.y);
     blit(label2_.image(frame.label2, *target.format), kLabel2Look.box.x, kLabel2Look.box.y);
     for (SpriteId id : kSpriteStack) {
@@ -214,7 +221,7 @@ const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& ta
     if (larger && changed_.size() == 1 && SDL_RectEquals(&changed_[0], &kClientArea)) {
         // A surface larger than the playfield, as a desktop might make the
         // window: what the playfield does not reach stays black.
-        SDL_FillRect(&target, nullptr, SDL_MapRGB(target.format, 0, 0, 0));
+        fillRows(target, {0, 0, target.w, target.h}, SDL_MapRGB(target.format, 0, 0, 0));
         painted_.push_back({0, 0, target.w, target.h});
     }
     const SDL_Rect bounds{0, 0, target.w, target.h};

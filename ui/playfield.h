@@ -15,6 +15,7 @@
 #include "ui/label.h"
 #include "ui/pictures.h"
 #include "ui/playfield_size.h"
+#include "ui/run_picture.h"
 #include "ui/scene.h"
 #include "ui/sdl_handles.h"
 #include "ui/title_panel.h"
@@ -74,6 +75,8 @@ private:
     // target's format.
     std::array<SurfacePtr, kPictures.size()> loaded_;
     std::array<SurfacePtr, kPictures.size()> ready_;
+    // The background, mostly black, as runs of colour.
+    RunPicture background_;
     Uint32 readyFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     Label label1_;
     Label label2_;

@@ -2,6 +2,7 @@
 
 #include "ui/pixels.h"
 #include "ui/playfield_size.h"
+#include "ui/run_picture.h"
 
 #include <algorithm>
 #include <string>
@@ -56,7 +57,7 @@ void TitlePainter::paint(const TitleView& title, SDL_Surface& target) {
     // The back colour over the panel, then each line in the order printed,
     // later lines over earlier ones; only inside the panel.
     SDL_SetClipRect(&target, &inside);
-    SDL_FillRect(&target, &inside, SDL_MapRGB(target.format, title.back.r, title.back.g, title.back.b));
+    fillRows(target, inside, SDL_MapRGB(target.format, title.back.r, title.back.g, title.back.b));
     const SDL_Point origin{toPixels(title.left) * scale_, toPixels(title.top) * scale_};
     for (const RenderedLine& line : lines_) {
         SDL_Rect at{origin.x + line.at.x, origin.y + line.at.y, line.glyphs->w, line.glyphs->h};

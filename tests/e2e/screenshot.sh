@@ -3,14 +3,17 @@
 # server, first on its title, then in play a moment after a shot, side by
 # side in one PNG.
 #
-#   tests/e2e/screenshot.sh OUT.png [PATH/TO/zorukaminan]
+#   tests/e2e/screenshot.sh OUT.png [PATH/TO/zorukaminan] [DPI]
 #
-# The program defaults to build/bin/zorukaminan, where ./dev builds it.
+# The program defaults to build/bin/zorukaminan, where ./dev builds it. With
+# a DPI (192 is a desktop at 200 %), the X server tells the game so through
+# Xft.dpi, as a desktop does, and the window comes out at that scale.
 set -u
 
-OUT=${1:?usage: screenshot.sh OUT.png [PATH/TO/zorukaminan]}
+OUT=${1:?usage: screenshot.sh OUT.png [PATH/TO/zorukaminan] [DPI]}
 HERE=$(cd "$(dirname "$0")" && pwd)
 GAME=${2:-$HERE/../../build/bin/zorukaminan}
+DPI=${3:-}
 # shellcheck source=lib.sh
 . "$HERE/lib.sh"
 
@@ -20,17 +23,15 @@ E2E_DIR=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$E2E_DIR"' EXIT
 trap 'exit 1' INT TERM
 
-e2e_start_xvfb
-"$GAME" &
+E2E_SCREEN=1400x800x24
+# -noreset: the resource database must outlive xrdb, the server's first client.
+e2e_start_xvfb -noreset
+if [ -n "$DPI" ]; then
+    printf 'Xft.dpi:\t%s\n' "$DPI" | xrdb -nocpp -merge || e2e_fail "xrdb could not set Xft.dpi"
+fi
+"$GAME" 2>"$E2E_DIR/game.err" &
 E2E_GAME_PID=$!
-WIN=
-for _ in $(seq 150); do
-    WIN=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
-    [ -n "$WIN" ] && break
-    kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited"
-    sleep 0.1
-done
-[ -n "$WIN" ] || e2e_fail "the game window did not open"
+WIN=$(e2e_wait_game_window "$E2E_DIR/game.err") || exit 1
 read -r X Y W H < <(e2e_geometry "$WIN")
 
 sleep 0.5

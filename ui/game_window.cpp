@@ -1,10 +1,11 @@
 #include "ui/game_window.h"
 
+#include "ui/display_scale.h"
 #include "ui/game_texts.h"
 #include "ui/key_codes.h"
 #include "ui/message_box.h"
+#include "ui/window_renderer.h"
 #include "ui/x11_failures.h"
-#include "ui/display_scale.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,17 +53,6 @@ bool showsNothing() {
            SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
 }
 
-// The window is drawn by the CPU into its own surface. On X11 that surface
-// should be plain shared memory that the server reads: left to itself, SDL
-// would put an OpenGL texture behind it, which on a machine without a GPU
-// (Mesa's llvmpipe) costs three times the CPU and some 100 MB. Elsewhere
-// (Wayland) SDL has no other way to give a window a surface.
-void drawInWindowSurface() {
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-}
-
 }  // namespace
 
 GameWindow::SdlLibraries::SdlLibraries() {
@@ -100,7 +90,7 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
                                    kClientWidth * scale, kClientHeight * scale,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
-    drawInWindowSurface();
+    useWindowFramebuffer();
     if (SDL_GetWindowSurface(window_.get()) == nullptr) {
         throw Error(std::string("cannot open a window: ") + SDL_GetError());
     }

@@ -51,8 +51,6 @@ public:
     // The game writes both labels on every tick, mostly with the text they
     // already show, so only a change of text (or format) renders it anew.
     SDL_Surface& image(std::string_view caption, const SDL_PixelFormat& format);
-    // Where the image goes, in client pixels.
-    const SDL_Rect& box() const { return look_.box; }
 
 private:
     void render(const SDL_PixelFormat& format);

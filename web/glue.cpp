@@ -12,6 +12,7 @@
 // Every function here returns at once and never calls back into the page.
 #include "game/clock_random.h"
 #include "game/form1.h"
+#include "ui/pixels.h"
 #include "ui/platform.h"
 #include "ui/tick_schedule.h"
 
@@ -43,12 +44,10 @@ double toPageTime(TickClock::time_point point) {
     return std::chrono::duration<double, std::milli>(point.time_since_epoch()).count();
 }
 
-// Positions are small whole numbers; anything far outside the playfield is
-// as out of sight as the edge of this range, which fits a JavaScript int.
-int toPixels(Number n) {
-    constexpr Number kFar = 1 << 20;
-    return static_cast<int>(std::clamp(n, -kFar, kFar));
-}
+// Positions go to the page as the desktop takes them (ui/pixels.h): far
+// outside the playfield is as out of sight as the edge of a range that fits
+// a JavaScript int.
+using zk::ui::toPixels;
 
 int packed(zk::Rgb colour) { return colour.r << 16 | colour.g << 8 | colour.b; }
 

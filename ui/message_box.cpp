@@ -138,6 +138,12 @@ BoxStep BoxInput::handle(const SDL_Event& event) {
 MessageBoxWindow::MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt,
                                    std::string_view title, int scale)
     : parent_(parent), scale_(scale) {
+    // A click on OK counts even when it is the click that gives the box the
+    // keyboard, and even when SDL reads it together with the box's focus.
+    // SDL drops a click it reads within a few milliseconds of a window's
+    // focus arriving; the box takes the focus as it opens, so a game left
+    // without the CPU for a moment read both at once and lost the click.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const std::string promptText(prompt);
     const std::string titleText(title);
     TTF_Font& face = font.sharedAt(kTextPoints, false, false, scale);

@@ -35,7 +35,7 @@ charging() {
 at_game_over() {
     xdotool windowfocus "$WIN"
     xdotool key space
-    abuse_play_to_game_over "$1" 30
+    abuse_play_to_game_over "$1" 60
 }
 
 # name | moment | signal to the X server

@@ -18,7 +18,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 e2e_need_tools
 PICTURES=$(cd "$(dirname "$GAME")/../share/zorukaminan" && pwd) ||
     e2e_fail "no pictures beside $GAME"
-e2e_start_xvfb -noreset
+e2e_start_xvfb
 
 # ---- the environments ----------------------------------------------------------
 # Each gets the case's folder ($1) and prints the environment for the game,

@@ -18,7 +18,7 @@ STORM_SECONDS=${3:-30}
 SEED=${4:-$(date +%s)}
 
 e2e_need_tools
-e2e_start_xvfb -noreset
+e2e_start_xvfb
 ORANGE=255,128,0 # the title word
 
 abuse_start storm
@@ -45,13 +45,15 @@ read -r GX GY GW GH < <(e2e_geometry "$WIN")
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
 
 # ---- after the storm, the game plays as before ----------------------------------
-# Whatever the storm left open is closed the usual way.
-sleep 0.3
+# Whatever the storm left open is closed the usual way. A box the storm's
+# last keys asked for may still be on its way, so a box that shows while
+# the next game is played to its end is taken the same way.
 BOX=$(e2e_window_named "GAME OVER")
 if [ -n "$BOX" ]; then
+    BOX=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "after the storm: the box was never drawn"
     xdotool windowfocus "$BOX"
     xdotool key Return
-    e2e_wait_gone "GAME OVER" 5 || e2e_fail "after the storm: Return did not close the box"
+    e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"
 fi
 
 # Shots until the game ends: keys reach the game and its ticks run.
@@ -60,20 +62,15 @@ xdotool key space
 abuse_play_to_game_over after-storm 60
 xdotool windowfocus "$BOX"
 xdotool key Return
-e2e_wait_gone "GAME OVER" 5 || e2e_fail "after the storm: Return did not close the box"
-deadline=$((SECONDS + 5))
+e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"
+deadline=$((SECONDS + 20))
 until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 29 326 70 "$ORANGE")" -gt 500 ]; do
     [ $SECONDS -le $deadline ] || e2e_fail "after the storm: no title after the box"
     sleep 0.1
 done
 xdotool windowfocus "$WIN"
 xdotool key space
-sleep 0.3
-abuse_shot moving-a
-sleep 0.3
-abuse_shot moving-b
-moved=$(compare -metric AE "$E2E_DIR/moving-a.png" "$E2E_DIR/moving-b.png" null: 2>&1)
-[ "$moved" != "0" ] || e2e_fail "after the storm: the playfield stands still in play"
+e2e_wait_change moving "$GX" "$GY" "$GW" "$GH" || e2e_fail "after the storm: the playfield stands still in play"
 
 start=$(abuse_now_ms)
 "$POKE" close "$WIN" || e2e_fail "x_poke could not close the window"

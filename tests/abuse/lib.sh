@@ -96,8 +96,10 @@ abuse_play_to_game_over() {
         xdotool key Down
         taps=$((taps + 1))
         if [ $((taps % 8)) -eq 0 ]; then
-            BOX=$(e2e_window_named "GAME OVER")
-            [ -n "$BOX" ] && return 0
+            if [ -n "$(e2e_window_named "GAME OVER")" ]; then
+                BOX=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "$name: the game-over box was never drawn"
+                return 0
+            fi
             kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "$name: the game exited: $(cat "$GAME_ERR")"
         fi
         sleep 0.03

@@ -13,7 +13,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
 e2e_need_tools
-e2e_start_xvfb -noreset
+e2e_start_xvfb
 
 LIMIT_MS=2000
 START_RED=255,66,66  # the START pocket's wings and letters
@@ -64,7 +64,7 @@ in_spin() {
         if [ -n "$box" ]; then
             xdotool windowfocus "$box"
             xdotool key Return
-            e2e_wait_gone "GAME OVER" 5 || e2e_fail "spin: Return did not close the box"
+            e2e_wait_gone "GAME OVER" 10 || e2e_fail "spin: Return did not close the box"
             xdotool windowfocus "$WIN"
             xdotool key space
         fi
@@ -80,12 +80,7 @@ after_a_stall() {
     kill -STOP "$E2E_GAME_PID"
     sleep 2
     kill -CONT "$E2E_GAME_PID"
-    sleep 0.3
-    abuse_shot stall-a
-    sleep 0.3
-    abuse_shot stall-b
-    [ "$(compare -metric AE "$E2E_DIR/stall-a.png" "$E2E_DIR/stall-b.png" null: 2>&1)" != "0" ] ||
-        e2e_fail "$1: the playfield stands still after the stall"
+    e2e_wait_change stall "$GX" "$GY" "$GW" "$GH" || e2e_fail "$1: the playfield stands still after the stall"
 }
 
 # The close comes while keys pour in (a short storm from x_poke, left to end
@@ -104,7 +99,7 @@ in_storm() {
 at_game_over() {
     xdotool windowfocus "$WIN"
     xdotool key space
-    abuse_play_to_game_over "$1" 30
+    abuse_play_to_game_over "$1" 60
 }
 
 # ---- the closes ---------------------------------------------------------------
@@ -154,9 +149,9 @@ name=game_over_box_own_close
 abuse_start "$name"
 at_game_over "$name"
 "$POKE" close "$BOX" || e2e_fail "$name: x_poke could not close the box"
-e2e_wait_gone "GAME OVER" 2 || e2e_fail "$name: the box did not close"
+e2e_wait_gone "GAME OVER" 10 || e2e_fail "$name: the box did not close"
 # The game goes on as after OK: back to its title, and a key starts play.
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + 20))
 until abuse_shot own-close-title && [ "$(e2e_count "$E2E_DIR/own-close-title.png" 0 29 326 70 "$ORANGE")" -gt 500 ]; do
     [ $SECONDS -le $deadline ] || e2e_fail "$name: no title after the box closed"
     sleep 0.1

@@ -15,6 +15,13 @@
 //       move them (off the screen too), resize them (though the game asks
 //       for a fixed size), hide and show them again, raise and lower them.
 //       At the end every window is shown again where it was, at its size.
+//   x_poke watch WINDOW SECONDS X Y WIDTH HEIGHT R,G,B COUNT
+//       reads the rectangle of WINDOW over and over, as fast as the server
+//       answers, until at least COUNT of its pixels are the colour R,G,B:
+//       for a sight that lasts a fraction of a second (a ball on the rail),
+//       which a screenshot now and then can miss on a busy machine. Start
+//       it before whatever makes the sight. Exit status 0 once seen, 1 if
+//       not seen within SECONDS.
 //
 // Exit status 0 when done, 2 for bad arguments, 1 when the display or the
 // window is not there.
@@ -442,15 +449,86 @@ int storm(int argc, char** argv) {
     return 0;
 }
 
+
+// ---- watching for a passing sight --------------------------------------------
+
+bool parseColour(const char* text, unsigned long& red, unsigned long& green, unsigned long& blue) {
+    const std::string all(text);
+    const auto first = all.find(',');
+    const auto second = first == std::string::npos ? std::string::npos : all.find(',', first + 1);
+    if (second == std::string::npos) return false;
+    return parseNumber(all.substr(0, first).c_str(), red) &&
+           parseNumber(all.substr(first + 1, second - first - 1).c_str(), green) &&
+           parseNumber(all.substr(second + 1).c_str(), blue) && red < 256 && green < 256 && blue < 256;
+}
+
+// The number of pixels of `image` that are exactly red, green, blue, in the
+// 24- or 32-bit TrueColor layout Xvfb gives a 24-bit screen.
+long countColour(XImage* image, unsigned long red, unsigned long green, unsigned long blue) {
+    const unsigned long wanted = (red << 16) | (green << 8) | blue;
+    long count = 0;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if ((XGetPixel(image, x, y) & 0xFFFFFFUL) == wanted) ++count;
+        }
+    }
+    return count;
+}
+
+int watch(int argc, char** argv) {
+    unsigned long id = 0;
+    unsigned long seconds = 0;
+    unsigned long x = 0;
+    unsigned long y = 0;
+    unsigned long width = 0;
+    unsigned long height = 0;
+    unsigned long red = 0;
+    unsigned long green = 0;
+    unsigned long blue = 0;
+    unsigned long wanted = 0;
+    if (argc != 10 || !parseNumber(argv[2], id) || id == 0 || !parseNumber(argv[3], seconds) ||
+        !parseNumber(argv[4], x) || !parseNumber(argv[5], y) || !parseNumber(argv[6], width) ||
+        !parseNumber(argv[7], height) || width == 0 || height == 0 ||
+        !parseColour(argv[8], red, green, blue) || !parseNumber(argv[9], wanted)) {
+        std::fprintf(stderr, "usage: x_poke watch WINDOW SECONDS X Y WIDTH HEIGHT R,G,B COUNT\n");
+        return 2;
+    }
+    Display* display = openDisplay();
+    const auto window = static_cast<Window>(id);
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    long best = 0;
+    while (Clock::now() < deadline) {
+        // A window that is unmapped for a moment has no pixels to read: the
+        // error is counted, not fatal, and the next read tries again.
+        XImage* image = XGetImage(display, window, static_cast<int>(x), static_cast<int>(y),
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                                  ZPixmap);
+        if (image == nullptr) continue;
+        const long seen = countColour(image, red, green, blue);
+        XDestroyImage(image);
+        best = std::max(best, seen);
+        if (seen >= static_cast<long>(wanted)) {
+            XCloseDisplay(display);
+            return 0;
+        }
+    }
+    XCloseDisplay(display);
+    std::fprintf(stderr, "x_poke: at most %ld pixels of %s in %lu s, wanted %lu\n", best, argv[8], seconds,
+                 wanted);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return storm(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "desktop") == 0) return desktop(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "watch") == 0) return watch(argc, argv);
     std::fprintf(stderr,
                  "usage: x_poke close WINDOW\n"
                  "       x_poke storm SECONDS SEED [EVENTS_A_SECOND]\n"
-                 "       x_poke desktop SECONDS SEED\n");
+                 "       x_poke desktop SECONDS SEED\n"
+                 "       x_poke watch WINDOW SECONDS X Y WIDTH HEIGHT R,G,B COUNT\n");
     return 2;
 }

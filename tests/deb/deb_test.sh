@@ -129,7 +129,7 @@ title_orange() { e2e_count "$E2E_DIR/$1.png" 0 29 326 70 "$ORANGE"; }
 
 # The title word in orange, read from the pictures the package installed
 # and written in the font it depends on.
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + 20))
 until shot title && [ "$(title_orange title)" -gt 500 ]; do
     [ $SECONDS -gt $deadline ] && e2e_fail "the title did not show ($(title_orange title) orange pixels)"
     sleep 0.1
@@ -140,7 +140,7 @@ step "the title shows"
 # the black field beside the launch lane.
 xdotool windowfocus "$WIN"
 xdotool key space
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + 20))
 until shot playfield && [ "$(title_orange playfield)" -eq 0 ] &&
     [ "$(e2e_pixel "$E2E_DIR/playfield.png" 10 60)" = "$WHITE" ] &&
     [ "$(e2e_pixel "$E2E_DIR/playfield.png" 300 40)" = "$WHITE" ] &&

@@ -32,8 +32,7 @@ uniform_blocks() {
 }
 
 for dpi in 192 144; do
-    # -noreset: the resource database must outlive xrdb, the first client.
-    e2e_start_xvfb -noreset
+    e2e_start_xvfb
     printf "Xft.dpi:\t%s\n" "$dpi" | xrdb -nocpp -merge || e2e_fail "xrdb could not set Xft.dpi"
     "$GAME" 2>"$E2E_DIR/game-$dpi.err" &
     E2E_GAME_PID=$!

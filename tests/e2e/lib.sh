@@ -65,16 +65,20 @@ e2e_cleanup() {
 }
 
 # Starts a private Xvfb (a screen of E2E_SCREEN, 640x480x24 unless set) and
-# points DISPLAY at it. The server picks a free
-# display number itself and writes it to us once it accepts clients, so two
-# runs at once, or another server starting next to it, cannot take the same
-# number. Arguments are passed on to the server (-noreset for a script that
-# starts one client after another: a client connecting while the server
-# resets after the last one left can be turned away).
+# points DISPLAY at it; arguments are passed on to the server. The server
+# picks a free display number itself and writes it to us once it accepts
+# clients, so two runs at once, or another server starting next to it,
+# cannot take the same number.
+#
+# Always -noreset: by default an X server resets whenever its last client
+# leaves, and a connection being made during the reset is dropped. A test
+# has clients come and go all the time (xdotool, xwininfo, screenshots), so
+# the game, started beside them, could find "no display" now and then. It
+# also keeps what xrdb sets (Xft.dpi) after xrdb, the first client, leaves.
 e2e_start_xvfb() {
     local number_file="$E2E_DIR/xvfb-display" n _
     : >"$number_file"
-    Xvfb -displayfd 5 -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp "$@" 5>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp -noreset "$@" 5>"$number_file" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for _ in $(seq 100); do
         n=$(tr -dc 0-9 <"$number_file")
@@ -88,13 +92,23 @@ e2e_start_xvfb() {
     e2e_fail "Xvfb did not start"
 }
 
-# The id of the visible top-level window whose title is exactly $1, or
+# Whether window $1 is mapped and shown on the screen. A window is found
+# by its title or class as soon as it is made, before it is mapped: a key
+# or a click sent to it then would go to whatever lies under it.
+e2e_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# The id of the shown top-level window whose title is exactly $1, or
 # nothing. xdotool's own search cannot match a title set as UTF-8 text,
 # which is how SDL names its message box, so the window tree is read from
 # xwininfo instead.
 e2e_window_named() {
-    xwininfo -root -children 2>/dev/null |
-        awk -v name=" \"$1\": " 'index($0, name) { print $1; exit }'
+    local id
+    id=$(xwininfo -root -children 2>/dev/null |
+        awk -v name=" \"$1\": " 'index($0, name) { print $1; exit }')
+    [ -n "$id" ] && e2e_viewable "$id" && printf '%s\n' "$id"
+    return 0
 }
 
 # Waits up to $2 seconds for the window titled $1; prints its id.
@@ -103,6 +117,28 @@ e2e_wait_window() {
     while [ $SECONDS -le $deadline ]; do
         id=$(e2e_window_named "$1")
         [ -n "$id" ] && { printf '%s\n' "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to $2 seconds for the game-over box (the window titled $1) to
+# show and be drawn, its OK button framed in the accent colour; prints its
+# id. A box just mapped may not have its pixels yet: a screenshot then is
+# half a box, and the next one differs.
+E2E_BOX_FRAME=0,120,215
+e2e_wait_box() {
+    local id deadline=$((SECONDS + $2)) bx by bw bh
+    while [ $SECONDS -le $deadline ]; do
+        id=$(e2e_window_named "$1")
+        if [ -n "$id" ]; then
+            read -r bx by bw bh < <(e2e_geometry "$id")
+            e2e_shot "$E2E_DIR/box.png" "$bx" "$by" "$bw" "$bh"
+            if [ "$(e2e_count "$E2E_DIR/box.png" 0 0 "$bw" "$bh" "$E2E_BOX_FRAME")" -ge 100 ]; then
+                printf '%s\n' "$id"
+                return 0
+            fi
+        fi
         sleep 0.1
     done
     return 1
@@ -118,14 +154,14 @@ e2e_wait_gone() {
     return 1
 }
 
-# Waits up to 15 s for the game started as E2E_GAME_PID to open its window;
+# Waits up to 30 s for the game started as E2E_GAME_PID to show its window;
 # prints the window's id. Fails with the game's stderr (file $1) if the game
 # exits first.
 e2e_wait_game_window() {
-    local win _
-    for _ in $(seq 150); do
+    local win deadline=$((SECONDS + 30))
+    while [ $SECONDS -le $deadline ]; do
         win=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && { printf '%s\n' "$win"; return 0; }
+        [ -n "$win" ] && e2e_viewable "$win" && { printf '%s\n' "$win"; return 0; }
         kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$1")"
         sleep 0.1
     done
@@ -163,4 +199,20 @@ e2e_count() {
     convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -alpha off \
         -fill "$mark" -opaque "$colour" -fill black +opaque "$mark" -fill white -opaque "$mark" \
         -format '%[fx:int(mean*w*h+.5)]' info:
+}
+
+# Waits up to 10 s for the rectangle "X Y W H" of the screen to change
+# (screenshots $1-a.png, $1-b.png...): the playfield moving on. A machine
+# busy elsewhere may leave the game without a tick for a while, so this
+# watches for the change rather than looking twice a set time apart.
+e2e_wait_change() {
+    local name=$1 x=$2 y=$3 w=$4 h=$5 deadline=$((SECONDS + 10)) i=0 moved
+    e2e_shot "$E2E_DIR/$name-a.png" "$x" "$y" "$w" "$h"
+    while [ $SECONDS -le $deadline ]; do
+        i=$((i + 1))
+        e2e_shot "$E2E_DIR/$name-b$i.png" "$x" "$y" "$w" "$h"
+        moved=$(compare -metric AE "$E2E_DIR/$name-a.png" "$E2E_DIR/$name-b$i.png" null: 2>&1)
+        [ "$moved" != "0" ] && return 0
+    done
+    return 1
 }

@@ -24,8 +24,7 @@ trap 'e2e_cleanup; rm -rf "$E2E_DIR"' EXIT
 trap 'exit 1' INT TERM
 
 E2E_SCREEN=1400x800x24
-# -noreset: the resource database must outlive xrdb, the server's first client.
-e2e_start_xvfb -noreset
+e2e_start_xvfb
 if [ -n "$DPI" ]; then
     printf 'Xft.dpi:\t%s\n' "$DPI" | xrdb -nocpp -merge || e2e_fail "xrdb could not set Xft.dpi"
 fi

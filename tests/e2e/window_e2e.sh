@@ -4,10 +4,11 @@
 # whole games to the game-over box, closed once with Return and once with a
 # click on OK. Every check reads a screenshot.
 #
-#   tests/e2e/window_e2e.sh build/bin/zorukaminan
+#   tests/e2e/window_e2e.sh build/bin/zorukaminan build/bin/x_poke
 set -u
 
-GAME=${1:?usage: window_e2e.sh PATH/TO/zorukaminan}
+GAME=${1:?usage: window_e2e.sh PATH/TO/zorukaminan PATH/TO/x_poke}
+POKE=${2:?usage: window_e2e.sh PATH/TO/zorukaminan PATH/TO/x_poke}
 HERE=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$HERE/lib.sh"
@@ -38,9 +39,9 @@ shot() { e2e_shot "$E2E_DIR/$1.png" "$X" "$Y" "$W" "$H"; }
 # The title word's orange in the rows of the title line.
 title_orange() { e2e_count "$E2E_DIR/$1.png" 0 29 326 70 "$ORANGE"; }
 
-# Waits up to 5 s for the title panel to show.
+# Waits up to 20 s for the title panel to show.
 expect_title() {
-    local n deadline=$((SECONDS + 5))
+    local n deadline=$((SECONDS + 20))
     while :; do
         shot "$1"
         n=$(title_orange "$1")
@@ -50,9 +51,9 @@ expect_title() {
     done
 }
 
-# Waits up to 5 s for the playfield: the three background lines, no title.
+# Waits up to 20 s for the playfield: the three background lines, no title.
 expect_playfield() {
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + 20))
     while :; do
         shot "$1"
         if [ "$(e2e_pixel "$E2E_DIR/$1.png" 10 60)" = "$WHITE" ] &&
@@ -67,15 +68,16 @@ expect_playfield() {
 }
 
 # Quick taps of the Down arrow, each a shot with no charge, until the
-# game-over box opens (30 s at most). Prints the box's id.
+# game-over box shows (60 s at most). Prints the box's id.
 play_to_game_over() {
-    local taps=0 deadline=$((SECONDS + 30)) box
+    local taps=0 deadline=$((SECONDS + 60)) box
     while [ $SECONDS -le $deadline ]; do
         xdotool key Down
         taps=$((taps + 1))
-        if [ $((taps % 8)) -eq 0 ]; then
-            box=$(e2e_window_named "GAME OVER")
-            [ -n "$box" ] && { printf '%s\n' "$box"; return 0; }
+        if [ $((taps % 8)) -eq 0 ] && [ -n "$(e2e_window_named "GAME OVER")" ]; then
+            box=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "the game-over box was never drawn"
+            printf '%s\n' "$box"
+            return 0
         fi
         sleep 0.03
     done
@@ -101,19 +103,14 @@ expect_playfield playfield
 # ---- a charged shot runs round the rail ---------------------------------------
 # Held for 0.3 s, the ball goes all the way round: up the bevel, along the
 # top edge and down the other bevel, about a quarter of a second above the
-# pockets. Any screenshot in that time shows it in the rows of the rail.
+# pockets. A screenshot now and then can miss so short a sight on a busy
+# machine, so x_poke watches the rows of the rail from before the shot.
+"$POKE" watch "$WIN" 20 0 0 326 72 "$BALL" 30 2>"$E2E_DIR/watch.err" &
+watch_pid=$!
 xdotool keydown Down
 sleep 0.3
 xdotool keyup Down
-seen=0
-deadline=$((SECONDS + 2))
-i=0
-while [ $seen -eq 0 ] && [ $SECONDS -le $deadline ]; do
-    i=$((i + 1))
-    shot "rail-$i"
-    [ "$(e2e_count "$E2E_DIR/rail-$i.png" 0 0 326 72 "$BALL")" -ge 30 ] && seen=1
-done
-[ $seen -eq 1 ] || e2e_fail "no ball seen on the rail after a 0.3 s charge"
+wait "$watch_pid" || e2e_fail "no ball seen on the rail after a 0.3 s charge: $(cat "$E2E_DIR/watch.err")"
 
 # ---- a whole game; the box closes with Return ---------------------------------
 BOX=$(play_to_game_over)
@@ -134,7 +131,7 @@ sleep 0.2
 xdotool windowfocus "$BOX"
 sleep 0.1
 xdotool key Return
-e2e_wait_gone "GAME OVER" 5 || e2e_fail "Return did not close the game-over box"
+e2e_wait_gone "GAME OVER" 10 || e2e_fail "Return did not close the game-over box"
 expect_title title-again
 
 # ---- a second game; the box closes with a click on OK ---------------------------
@@ -145,7 +142,7 @@ BOX=$(play_to_game_over)
 read -r BX BY BW BH < <(e2e_geometry "$BOX")
 # The box's one button sits centred in its bottom strip.
 xdotool mousemove $((BX + BW / 2)) $((BY + BH - 28)) click 1
-e2e_wait_gone "GAME OVER" 5 || e2e_fail "a click on OK did not close the game-over box"
+e2e_wait_gone "GAME OVER" 10 || e2e_fail "a click on OK did not close the game-over box"
 expect_title title-third
 
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$E2E_DIR/game.err")"

@@ -27,6 +27,12 @@ struct Point {
 
 void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.left << ", " << p.top << ")"; }
 
+void PrintTo(const TitleLine& l, std::ostream* os) {
+    *os << "(" << l.x << ", " << l.y << ") " << l.points << " pt" << (l.bold ? " bold" : "")
+        << (l.italic ? " italic" : "") << " rgb(" << int{l.colour.r} << ", " << int{l.colour.g} << ", "
+        << int{l.colour.b} << ") \"" << l.text << "\"";
+}
+
 namespace {
 
 using zk::tables::CaseName;
@@ -329,44 +335,50 @@ ZK_PRINTS_AS_NAME(WindowCase)
 
 class CaptureWindow : public Game, public ::testing::WithParamInterface<WindowCase> {};
 
-TEST_P(CaptureWindow, StrictBounds) {
+// Each case is played by every ball in turn: the capture loops must reach
+// ball 4 as surely as ball 0.
+TEST_P(CaptureWindow, StrictBoundsForEveryBall) {
     const WindowCase& c = GetParam();
-    start();
-    // Every pocket at a known place after this tick's move, far from the
-    // others' columns; the START pocket's row is 230.
-    gateArrivesAt(0, 150);
-    gateArrivesAt(1, 150);
-    gateArrivesAt(2, 150);
-    startArrivesAt(150);
-    const Number left = 150;
-    const Number row = c.pocket == Pocket::Start ? 230 : game.gateY[static_cast<int>(c.pocket)];
-    fallInto(1, left + c.dx, row + c.dy);
-    const Number inHand = game.ballsInHand;
-    random.push(0.75);  // the reel draws of a spin, should one start
-    random.push(0.75);
-    random.push(0.75);
+    for (int b = 0; b < kBalls; ++b) {
+        SCOPED_TRACE("ball " + std::to_string(b));
+        game.Form_Load();
+        start();
+        // Every pocket at a known place after this tick's move, far from the
+        // others' columns; the START pocket's row is 230.
+        gateArrivesAt(0, 150);
+        gateArrivesAt(1, 150);
+        gateArrivesAt(2, 150);
+        startArrivesAt(150);
+        const Number left = 150;
+        const Number row = c.pocket == Pocket::Start ? 230 : game.gateY[static_cast<int>(c.pocket)];
+        fallInto(b, left + c.dx, row + c.dy);
+        const Number inHand = game.ballsInHand;
+        random.push(0.75);  // the reel draws of a spin, should one start
+        random.push(0.75);
+        random.push(0.75);
 
-    tick();
+        tick();
 
-    // The ball phase drew the ball where the test wanted it.
-    EXPECT_EQ(sprite(ball(1)), (Point{left + c.dx, row + c.dy}));
-    if (c.caught) {
-        EXPECT_EQ(game.ballMode[1], Ready);
-        EXPECT_EQ(game.ballY[1], 500);
-        EXPECT_EQ(game.ballX[1], left + c.dx);
-        EXPECT_EQ(game.ballVX[1], 0);
-        EXPECT_EQ(game.ballVY[1], 0);
-    } else {
-        EXPECT_EQ(game.ballMode[1], Falling);
-        EXPECT_EQ(game.ballY[1], row + c.dy);
-    }
-    if (c.pocket == Pocket::Start) {
-        EXPECT_EQ(game.ballsInHand, inHand) << "the START pocket pays only when a spin ends";
-        EXPECT_EQ(game.spinning, c.caught ? 1 : 0);
-        EXPECT_EQ(game.spinCount, c.caught ? 3 : 0) << "the reels start in the tick of the capture";
-    } else {
-        EXPECT_EQ(game.ballsInHand, inHand + (c.caught ? 2 : 0));
-        EXPECT_EQ(game.spinning, 0);
+        // The ball phase drew the ball where the test wanted it.
+        EXPECT_EQ(sprite(ball(b)), (Point{left + c.dx, row + c.dy}));
+        if (c.caught) {
+            EXPECT_EQ(game.ballMode[b], Ready);
+            EXPECT_EQ(game.ballY[b], 500);
+            EXPECT_EQ(game.ballX[b], left + c.dx);
+            EXPECT_EQ(game.ballVX[b], 0);
+            EXPECT_EQ(game.ballVY[b], 0);
+        } else {
+            EXPECT_EQ(game.ballMode[b], Falling);
+            EXPECT_EQ(game.ballY[b], row + c.dy);
+        }
+        if (c.pocket == Pocket::Start) {
+            EXPECT_EQ(game.ballsInHand, inHand) << "the START pocket pays only when a spin ends";
+            EXPECT_EQ(game.spinning, c.caught ? 1 : 0);
+            EXPECT_EQ(game.spinCount, c.caught ? 3 : 0) << "the reels start in the tick of the capture";
+        } else {
+            EXPECT_EQ(game.ballsInHand, inHand + (c.caught ? 2 : 0));
+            EXPECT_EQ(game.spinning, 0);
+        }
     }
 }
 
@@ -843,6 +855,32 @@ TEST_F(Game, Label1IsWrittenEveryTickFromTheDigits) {
 
 // A draw is the top 53 bits of the generator's 64 as a fraction: 0 and
 // 1 - 2^-53 are the ends, and the top bit alone is exactly one half.
+// ---------------------------------------------------------------------------
+// The title panel, as every reset draws it
+
+TEST_F(Game, TitleIsFiveLinesPrintedOnABlackPanelCoveringTheField) {
+    const std::vector<TitleLine> expected{
+        {8, 33, 40, true, true, {192, 64, 0}, "ゾルカミナン"},
+        {5, 30, 40, true, true, {255, 128, 0}, "ゾルカミナン"},
+        {100, 150, 15, false, false, {255, 255, 255}, "｢↓｣･･･SHOT"},
+        {70, 200, 15, false, false, {255, 255, 255}, "push any key to start"},
+        {10, 250, 14, false, false, {255, 255, 255}, "© 2026 ゾルカミナン製作チーム"},
+    };
+    const TitleView& title = ui().title;
+    EXPECT_EQ(title.lines, expected);
+    EXPECT_EQ(title.back, (Rgb{0, 0, 0}));
+    EXPECT_EQ((Point{title.left, title.top}), (Point{-1, -1}));
+    EXPECT_EQ((Point{title.width, title.height}), (Point{510, 360}));
+
+    // Drawn again at game over, the panel is the same: nothing piles up.
+    start();
+    game.ballsInHand = 0;
+    game.shownBalls = 1;
+    tick();
+    ASSERT_EQ(boxes, 1);
+    EXPECT_EQ(ui().title.lines, expected);
+}
+
 TEST(ClockRandom, DrawIsTheTop53BitsAsAFraction) {
     const struct {
         std::uint64_t bits;

@@ -19,14 +19,6 @@ LIMIT_MS=2000
 START_RED=255,66,66  # the START pocket's wings and letters
 ORANGE=255,128,0     # the title word
 
-# Whether the reels are turning: while they do, the START pocket shows its
-# closed wings, which have more red (425 pixels) than the open ones (365).
-# A ball passing over the pocket only ever hides red.
-spinning() {
-    abuse_shot spin
-    [ "$(e2e_count "$E2E_DIR/spin.png" 0 230 "$GW" 32 "$START_RED")" -gt 380 ]
-}
-
 # ---- the moments --------------------------------------------------------------
 at_title() { :; }
 
@@ -50,16 +42,21 @@ charging() {
 
 # Shots of random charge until the reels are seen turning (a few seconds at
 # most, usually); a game that ends first is closed with Return and another
-# started.
+# started. While the reels turn, the START pocket shows its closed wings,
+# which have more red (425 pixels) than the open ones (365); a ball passing
+# over the pocket only ever hides red. A spin lasts about a second, which
+# a screenshot now and then can miss on a busy machine, so x_poke watches
+# the pocket's row all along.
 in_spin() {
-    local deadline=$((SECONDS + 60)) box
+    local box watch_pid
     xdotool windowfocus "$WIN"
     xdotool key space
-    while [ $SECONDS -le $deadline ]; do
+    "$POKE" watch "$WIN" 90 0 230 "$GW" 32 "$START_RED" 381 2>"$E2E_DIR/$1.watch.err" &
+    watch_pid=$!
+    while kill -0 "$watch_pid" 2>/dev/null; do
         xdotool keydown Down
         sleep "0.0$((RANDOM % 9 + 1))"
         xdotool keyup Down
-        spinning && return 0
         box=$(e2e_window_named "GAME OVER")
         if [ -n "$box" ]; then
             xdotool windowfocus "$box"
@@ -69,7 +66,8 @@ in_spin() {
             xdotool key space
         fi
     done
-    e2e_fail "spin: the reels were never seen turning in 60 s of play"
+    wait "$watch_pid" ||
+        e2e_fail "spin: the reels were never seen turning in 90 s of play: $(cat "$E2E_DIR/$1.watch.err")"
 }
 
 # The game stopped for two seconds in play (a suspended process, a machine

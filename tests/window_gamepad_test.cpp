@@ -620,6 +620,9 @@ int main(int argc, char** argv) {
     // by SDL_SetHint, and each window test starts and quits SDL.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", 1);
+    // Their surfaces in plain memory, as on X11: SDL would otherwise put an
+    // OpenGL texture behind them, and load a whole OpenGL to do so.
+    setenv(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

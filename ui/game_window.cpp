@@ -133,8 +133,9 @@ void GameWindow::openBox(const std::string& prompt, const std::string& title) {
 void GameWindow::closeBox() {
     box_.reset();
     behindBox_.reset();
-    // Keys pressed while the box was open were meant for the box. The input
-    // still sees them: a Down arrow released there no longer holds.
+    // Keys pressed while the box was open were meant for the box, and the
+    // game does not hear them. The input still follows them, so that a Down
+    // arrow let go meanwhile no longer holds.
     SDL_PumpEvents();
     SDL_Event typed;
     while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) > 0) {

@@ -2,7 +2,6 @@
 
 #include "ui/display_scale.h"
 #include "ui/game_texts.h"
-#include "ui/key_codes.h"
 #include "ui/message_box.h"
 #include "ui/window_renderer.h"
 #include "ui/x11_failures.h"
@@ -134,9 +133,14 @@ void GameWindow::openBox(const std::string& prompt, const std::string& title) {
 void GameWindow::closeBox() {
     box_.reset();
     behindBox_.reset();
-    // Keys pressed while the box was open were meant for the box.
+    // Keys pressed while the box was open were meant for the box, and the
+    // game does not hear them. The input still follows them, so that a Down
+    // arrow let go meanwhile no longer holds.
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    SDL_Event typed;
+    while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) > 0) {
+        static_cast<void>(input_.translate(typed, SDL_GetWindowID(window_.get())));
+    }
     // However long the box was open, the ticks go on one period from now.
     schedule_.restart(TickClock::now());
 }
@@ -187,28 +191,21 @@ bool GameWindow::handleWhileBoxOpen(const SDL_Event& event) {
 }
 
 bool GameWindow::handle(const SDL_Event& event) {
+    // Every key and pad event goes through the input, also while the box is
+    // open: it follows which hands hold the Down arrow, and a release that
+    // the box swallows still lets go of it.
+    const std::optional<GameKey> key = input_.translate(event, SDL_GetWindowID(window_.get()));
     // A modal box: no key reaches the game while it is open.
     if (box_) return handleWhileBoxOpen(event);
+    if (key) {
+        tell(*game_, *key);
+        // While ticks run, the next one shows what the key changed.
+        afterEvent(!schedule_.running());
+        return true;
+    }
     switch (event.type) {
     case SDL_QUIT:
         return false;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        // A key typed at another window of the game (the box, closed since)
-        // is not for it; one with no window at all is.
-        if (event.key.windowID != 0 && event.key.windowID != SDL_GetWindowID(window_.get())) break;
-        // Auto-repeats come as key-downs too: the game counts on them.
-        std::int16_t code = virtualKeyCode(event.key.keysym);
-        const std::int16_t shift = shiftState(event.key.keysym.mod);
-        if (event.type == SDL_KEYDOWN) {
-            game_->Form_KeyDown(code, shift);
-        } else {
-            game_->Form_KeyUp(code, shift);
-        }
-        // While ticks run, the next one shows what the key changed.
-        afterEvent(!schedule_.running());
-        break;
-    }
     case SDL_WINDOWEVENT:
         if (event.window.windowID != SDL_GetWindowID(window_.get())) break;
         // Closing the window ends the game whether or not SDL follows it with

@@ -22,6 +22,7 @@
 #include "game/clock_random.h"
 #include "game/form1.h"
 #include "ui/game_font.h"
+#include "ui/game_input.h"
 #include "ui/message_box.h"
 #include "ui/platform.h"
 #include "ui/playfield.h"
@@ -102,6 +103,8 @@ private:
     };
 
     SdlLibraries libraries_;
+    // The keyboard and the pads; closed before SDL is.
+    GameInput input_;
     GameFont font_;
     std::filesystem::path pictures_;
     WindowPtr window_;

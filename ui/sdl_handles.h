@@ -25,6 +25,7 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_DestroyRenderer
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_DestroyTexture>>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_FreeSurface>>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter<TTF_CloseFont>>;
+using GameControllerPtr = std::unique_ptr<SDL_GameController, SdlDeleter<SDL_GameControllerClose>>;
 
 // A start-up failure the player can do something about (no display, a
 // missing picture, no usable font). main() prints what() on one stderr line

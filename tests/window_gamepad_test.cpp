@@ -611,6 +611,27 @@ TEST_F(WindowGamepadsLoop, AKeyReleasedAsTheBoxClosesLetsGo) {
     EXPECT_EQ(game().nextBall, 1) << "the pad's release fired ball 0";
 }
 
+// A player with only a pad closes the box with A: the press is the box's,
+// and so is its release, which fires nothing at the title. The next A
+// starts a game as any button does.
+TEST_F(WindowGamepadsLoop, APadClosesTheBoxAndItsReleaseStaysWithTheBox) {
+    VirtualPad pad;
+    settle();
+    tap(pad, SDL_CONTROLLER_BUTTON_START);
+    endTheGame();
+    pad.press(SDL_CONTROLLER_BUTTON_A);
+    settle();
+    ASSERT_FALSE(window_.boxOpen()) << "A pressed OK";
+    pad.release(SDL_CONTROLLER_BUTTON_A);
+    settle();
+    EXPECT_EQ(game().started, 0);
+    EXPECT_EQ(game().ballsInHand, 30) << "the release of the box's A fired a ball at the title";
+
+    tap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(game().started, 1);
+    EXPECT_EQ(game().nextBall, 1) << "A's release after the start fired ball 0, as a key's does";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

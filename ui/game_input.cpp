@@ -134,6 +134,9 @@ std::optional<GameKey> GameInput::button(const SDL_ControllerButtonEvent& button
     // gone; its hold on the Down arrow ended when it went.
     if (find(button.which) == nullptr) return std::nullopt;
     const bool down = button.state == SDL_PRESSED;
+    if (!down && std::erase(boxButtons_, DownArrow::Source{button.which, button.button}) > 0) {
+        return std::nullopt;
+    }
     if (!isDownArrow(button.button)) return GameKey{down, kNoKeyCode, 0};
     const DownArrow::Source source{button.which, button.button};
     if (down) {
@@ -142,6 +145,12 @@ std::optional<GameKey> GameInput::button(const SDL_ControllerButtonEvent& button
         return std::nullopt;
     }
     return GameKey{down, kDownArrowKey, 0};
+}
+
+void GameInput::boxTook(const SDL_ControllerButtonEvent& press) {
+    const DownArrow::Source source{press.which, press.button};
+    if (isDownArrow(press.button)) static_cast<void>(down_.release(source));
+    boxButtons_.push_back(source);
 }
 
 std::optional<GameKey> GameInput::trigger(const SDL_ControllerAxisEvent& axis) {
@@ -175,6 +184,7 @@ std::optional<GameKey> GameInput::close(SDL_JoystickID id) {
     const auto gone = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& pad) { return pad.id == id; });
     if (gone == pads_.end()) return std::nullopt;
     pads_.erase(gone);
+    std::erase_if(boxButtons_, [id](const DownArrow::Source& source) { return source.pad == id; });
     if (!down_.releasePad(id)) return std::nullopt;
     return GameKey{false, kDownArrowKey, 0};
 }

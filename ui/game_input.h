@@ -107,6 +107,12 @@ public:
     // still lets go of the Down arrow.
     [[nodiscard]] std::optional<GameKey> translate(const SDL_Event& event, Uint32 gameWindow);
 
+    // The game-over box took this press of a pad's button (to close the
+    // box): the press is the box's, and so is its release, which the game
+    // is not to hear. Else the release of A that closed the box would fire
+    // a ball at the title.
+    void boxTook(const SDL_ControllerButtonEvent& press);
+
     // How many pads are open.
     std::size_t pads() const { return pads_.size(); }
 
@@ -156,6 +162,8 @@ private:
     std::optional<Timer> hotplugWake_;
     std::vector<Pad> pads_;
     DownArrow down_;
+    // Buttons whose press the box took, until they come up.
+    std::vector<DownArrow::Source> boxButtons_;
 };
 
 }  // namespace zk::ui

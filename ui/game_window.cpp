@@ -177,6 +177,7 @@ bool GameWindow::handleWhileBoxOpen(const SDL_Event& event) {
     case BoxStep::redrawBox:
         break;
     case BoxStep::dismiss:
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) input_.boxTook(event.cbutton);
         closeBox();
         // The title panel is back.
         drawFrame(true);

@@ -113,6 +113,15 @@ BoxStep BoxInput::handle(const SDL_Event& event) {
             return BoxStep::ignore;
         }
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+        switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            return BoxStep::dismiss;
+        default:
+            return BoxStep::ignore;
+        }
     case SDL_MOUSEBUTTONDOWN: {
         const SDL_MouseButtonEvent& click = event.button;
         if (click.windowID != box_ || click.button != SDL_BUTTON_LEFT || !onButton(click.x, click.y)) {

@@ -36,7 +36,7 @@ inline constexpr int kButtonCentreFromBottom = 28;
 // What one event means to the open box.
 enum class BoxStep {
     ignore,        // nothing for the box: a key or click meant for the game window, ...
-    dismiss,       // OK pressed, Return, Escape or Space, or the box's own close
+    dismiss,       // OK pressed, Return, Escape or Space, a pad's A, B or Start, or the box's own close
     quit,          // the game window was closed, or the program was told to quit
     redrawBox,     // the box's pixels were lost, or its button changed look
     redrawParent,  // the game window's pixels were lost
@@ -46,6 +46,9 @@ enum class BoxStep {
 // when they are typed at it, or at no window of the game at all; those typed
 // at the game window are swallowed, as a modal box disables its owner. A
 // click on OK counts when both its press and its release fall on the button.
+// A gamepad belongs to no window: its south button (A / Cross) or Start
+// presses OK and its east button (B / Circle) closes the box, as Return and
+// Escape do, so a player with only a pad is never stuck at the box.
 class BoxInput {
 public:
     BoxInput(Uint32 boxWindow, Uint32 parentWindow, SDL_Rect button)

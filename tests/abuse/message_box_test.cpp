@@ -52,6 +52,15 @@ SDL_Event mouse(Uint32 type, Uint32 window, int x, int y, Uint8 button = SDL_BUT
     return event;
 }
 
+SDL_Event padButton(Uint32 type, SDL_GameControllerButton button) {
+    SDL_Event event{};
+    event.type = type;
+    event.cbutton.which = 0;
+    event.cbutton.button = static_cast<Uint8>(button);
+    event.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
 SDL_Event quit() {
     SDL_Event event{};
     event.type = SDL_QUIT;
@@ -94,6 +103,19 @@ const std::vector<Case> kCases{
     {"ClickOnTheGameWindowWhereOkWouldBe",
      {mouse(SDL_MOUSEBUTTONDOWN, kGame, kOkX, kOkY), mouse(SDL_MOUSEBUTTONUP, kGame, kOkX, kOkY)},
      {BoxStep::ignore, BoxStep::ignore}},
+    // A gamepad, which belongs to no window: A and Start press OK, B closes
+    // the box; the Down arrow's D-pad and the other buttons do nothing.
+    {"PadConfirms",
+     {padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
+      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)},
+     {BoxStep::dismiss, BoxStep::dismiss, BoxStep::dismiss}},
+    {"OtherPadButtons",
+     {padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_X),
+      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
+      padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)},
+     {BoxStep::ignore, BoxStep::ignore, BoxStep::ignore, BoxStep::ignore}},
     // Closing.
     {"TheBoxsOwnClose", {windowEvent(kBox, SDL_WINDOWEVENT_CLOSE)}, {BoxStep::dismiss}},
     {"TheGameWindowClosed", {windowEvent(kGame, SDL_WINDOWEVENT_CLOSE)}, {BoxStep::quit}},

@@ -113,6 +113,15 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
     // No observer watches yet, so this frame is never the one counted as
     // first seen: that stays the first the loop draws.
     SDL_ShowWindow(window_.get());
+    // A window of one size. SDL 2.26 tells X11 and weston so by itself, but
+    // not a Wayland compositor that draws the title bar (sway), which would
+    // then tile the window over the whole screen instead of floating it.
+    // Told before the first frame, since that frame maps the window.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    SDL_SetWindowMinimumSize(window_.get(), width, height);
+    SDL_SetWindowMaximumSize(window_.get(), width, height);
     afterEvent(true);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/game_texts.h"
 #include "ui/key_codes.h"
 #include "ui/message_box.h"
+#include "ui/wayland_seat.h"
 #include "ui/window_renderer.h"
 #include "ui/x11_failures.h"
 
@@ -58,11 +59,15 @@ bool showsNothing() {
 GameWindow::SdlLibraries::SdlLibraries() {
     handleX11Failures();
     int started = 0;
+    std::string noSeat;
     {
         const QuietStderr quiet;
+        noSeat = avoidWaylandWithoutSeat();
         started = SDL_Init(SDL_INIT_VIDEO);
     }
-    if (started != 0) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    if (started != 0) {
+        throw Error("cannot open a window: " + (noSeat.empty() ? "" : noSeat + ", and ") + SDL_GetError());
+    }
     if (showsNothing()) {
         SDL_Quit();
         throw Error("cannot open a window: no display to show it on");

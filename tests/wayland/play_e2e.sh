@@ -127,12 +127,22 @@ if [ "$S" -eq 2 ]; then
 fi
 
 if [ ${#GAME_ENV[@]} -gt 0 ]; then
-    # Every buffer of the window's surface 652 x 614 at buffer scale 2.
-    grep -Eq 'wl_surface@[0-9]+\.set_buffer_scale\(2\)' "$WL_DIR/game.err" ||
-        e2e_fail "the game never set buffer scale 2"
-    sizes=$(sed -n 's/.*wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\),.*/\1x\2/p' \
-        "$WL_DIR/game.err" | sort -u | tr '\n' ' ')
-    [ "$sizes" = "652x614 " ] || e2e_fail "the game's buffers are ${sizes:-none}, expected 652x614"
+    # The window's own surface (the one given the xdg role; decorations
+    # drawn by libdecor, where a plugin is installed, have surfaces of their
+    # own): its buffer scale and the size of every buffer attached to it.
+    buffers=$(awk '
+        function id(text, kind) { match(text, kind "@[0-9]+"); return substr(text, RSTART, RLENGTH) }
+        /create_buffer\(new id wl_buffer@/ {
+            args = $0; sub(/.*create_buffer\(/, "", args); split(args, a, /, */)
+            size[id($0, "wl_buffer")] = a[3] "x" a[4]
+        }
+        /set_buffer_scale\(/ { args = $0; sub(/.*set_buffer_scale\(/, "", args); scale[id($0, "wl_surface")] = args + 0 }
+        /get_xdg_surface\(/ { args = $0; sub(/.*get_xdg_surface\(/, "", args); main = id(args, "wl_surface") }
+        main != "" && index($0, main ".attach(wl_buffer@") { args = $0; sub(/.*attach\(/, "", args); seen[size[id(args, "wl_buffer")]] = 1 }
+        END { printf "scale %s buffers", scale[main]; for (s in seen) printf " %s", s; print "" }
+    ' "$WL_DIR/game.err")
+    [ "$buffers" = "scale 2 buffers 652x614" ] ||
+        e2e_fail "the window's surface has $buffers, expected scale 2 buffers 652x614"
     grep -v '^\[' "$WL_DIR/game.err" >"$WL_DIR/game-messages.err"
 else
     cp "$WL_DIR/game.err" "$WL_DIR/game-messages.err"

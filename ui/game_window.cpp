@@ -166,9 +166,10 @@ void GameWindow::closeBox() {
 void GameWindow::drawFrame(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) throw Error(std::string("lost the window's pixels: ") + SDL_GetError());
-    // The surface comes in the screen's pixels: on a scaled Wayland output
-    // it is larger than the window was asked to be. The playfield fills it
-    // at the largest whole factor it holds.
+    // The playfield fills the surface at the largest whole factor it holds.
+    // (On a scaled Wayland output SDL 2.26 gives the window a surface of
+    // the size it was asked for, not of the screen's pixels, and enlarges
+    // it to the output's scale itself, text and all.)
     const int fits = std::max(1, std::min(surface->w / kClientWidth, surface->h / kClientHeight));
     if (fits != playfield_->scale()) {
         playfield_ = std::make_unique<Playfield>(pictures_, font_, fits);

@@ -103,9 +103,10 @@ wl_scene_graph() {
 
 # ---- weston ----------------------------------------------------------------
 
-# Starts headless weston with an output of $2 x $3 desktop pixels at scale
-# $1, and with the seat module $4 unless it is "-"; any further arguments go
-# to weston. Returns once weston answers on its debug protocol.
+# Starts headless weston with an output $2 x $3 in desktop units at scale
+# $1 (that many times as many pixels each way), with the seat module $4
+# unless it is "-"; any further arguments go to weston. Returns once weston
+# answers on its debug protocol.
 wl_start_weston() {
     local scale=$1 width=$2 height=$3 module=$4
     shift 4

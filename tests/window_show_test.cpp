@@ -39,8 +39,10 @@ extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL
 namespace {
 
 TEST(WindowShow, FirstFrameIsHandedOverOnceTheWindowIsShown) {
-    // Named, so the game takes the driver as meant.
+    // Named, so the game takes the driver as meant; the window's surface
+    // plain memory, with no OpenGL behind it (its drivers leak).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     handed.clear();
     zk::ui::GameWindow window(zk::ui::picturesDir());
 

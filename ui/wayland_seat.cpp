@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::string_view kWaylandDriver = "wayland";
 constexpr const char* kNoSeat = "the Wayland desktop has no seat (no keyboard or pointer)";
+// The same, whole: joined by the compiler from two texts, the program held
+// pieces of them side by side that Debian's spelling check read as a word.
+constexpr const char* kCannotOpen = "cannot open a window: the Wayland desktop has no seat (no keyboard or pointer)";
 
 struct DisplayCloser {
     void operator()(wl_display* display) const noexcept { wl_display_disconnect(display); }
@@ -85,7 +88,7 @@ std::string avoidWaylandWithoutSeat() {
     if (!named.empty() && !namesWayland(named)) return "";
     if (!waylandWithoutSeat()) return "";
     const std::string others = driversWithoutWayland(named);
-    if (others.empty()) throw Error(std::string("cannot open a window: ") + kNoSeat);
+    if (others.empty()) throw Error(kCannotOpen);
     // Over SDL_VIDEODRIVER from the environment too.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, others.c_str(), SDL_HINT_OVERRIDE);
     return kNoSeat;

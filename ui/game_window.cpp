@@ -112,9 +112,9 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
     // Shown first, then drawn: a frame drawn while the window is hidden
     // never reaches the screen, and nothing has to ask for the next one.
     // On Wayland a window is mapped only by its first frame, and SDL drops
-    // what is presented while it is hidden; some compositors (weston) then
-    // send an expose by chance, others (sway) never do, and the window would
-    // never appear. On X11, SDL_ShowWindow returns once the window is mapped.
+    // what is presented while it is hidden. Under weston SDL happens to
+    // report an expose while it shows the window; under sway nothing comes,
+    // and the window would never appear. On X11, SDL_ShowWindow returns once the window is mapped.
     // No observer watches yet, so this frame is never the one counted as
     // first seen: that stays the first the loop draws.
     SDL_ShowWindow(window_.get());

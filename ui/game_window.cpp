@@ -3,6 +3,7 @@
 #include "ui/display_scale.h"
 #include "ui/game_texts.h"
 #include "ui/message_box.h"
+#include "ui/wayland_seat.h"
 #include "ui/window_renderer.h"
 #include "ui/x11_failures.h"
 
@@ -57,11 +58,15 @@ bool showsNothing() {
 GameWindow::SdlLibraries::SdlLibraries() {
     handleX11Failures();
     int started = 0;
+    std::string noSeat;
     {
         const QuietStderr quiet;
+        noSeat = avoidWaylandWithoutSeat();
         started = SDL_Init(SDL_INIT_VIDEO);
     }
-    if (started != 0) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    if (started != 0) {
+        throw Error("cannot open a window: " + (noSeat.empty() ? "" : noSeat + ", and ") + SDL_GetError());
+    }
     if (showsNothing()) {
         SDL_Quit();
         throw Error("cannot open a window: no display to show it on");
@@ -103,8 +108,25 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
 
     game_ = std::make_unique<Form1>(platform_, random_);
     game_->Form_Load();
-    afterEvent(true);
+    // Shown first, then drawn: a frame drawn while the window is hidden
+    // never reaches the screen, and nothing has to ask for the next one.
+    // On Wayland a window is mapped only by its first frame, and SDL drops
+    // what is presented while it is hidden. Under weston SDL happens to
+    // report an expose while it shows the window; under sway nothing comes,
+    // and the window would never appear. On X11, SDL_ShowWindow returns once the window is mapped.
+    // No observer watches yet, so this frame is never the one counted as
+    // first seen: that stays the first the loop draws.
     SDL_ShowWindow(window_.get());
+    // A window of one size. SDL 2.26 tells X11 and weston so by itself, but
+    // not a Wayland compositor that draws the title bar (sway), which would
+    // then tile the window over the whole screen instead of floating it.
+    // Told before the first frame, since that frame maps the window.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    SDL_SetWindowMinimumSize(window_.get(), width, height);
+    SDL_SetWindowMaximumSize(window_.get(), width, height);
+    afterEvent(true);
 }
 
 GameWindow::~GameWindow() = default;
@@ -148,9 +170,10 @@ void GameWindow::closeBox() {
 void GameWindow::drawFrame(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) throw Error(std::string("lost the window's pixels: ") + SDL_GetError());
-    // The surface comes in the screen's pixels: on a scaled Wayland output
-    // it is larger than the window was asked to be. The playfield fills it
-    // at the largest whole factor it holds.
+    // The playfield fills the surface at the largest whole factor it holds.
+    // (On a scaled Wayland output SDL 2.26 gives the window a surface of
+    // the size it was asked for, not of the screen's pixels, and enlarges
+    // it to the output's scale itself, text and all.)
     const int fits = std::max(1, std::min(surface->w / kClientWidth, surface->h / kClientHeight));
     if (fits != playfield_->scale()) {
         playfield_ = std::make_unique<Playfield>(pictures_, font_, fits);

@@ -61,8 +61,8 @@ inline constexpr const char* kWindowTitle = "ゾルカミナン　ｖｅｒ1.00"
 class GameWindow final {
 public:
     // Opens SDL, finds the font, creates the window hidden with the pictures
-    // from `pictures`, runs the game's load event, draws the first frame and
-    // only then shows the window. Throws Error (no display, a missing or
+    // from `pictures`, runs the game's load event, shows the window and
+    // draws the first frame into it. Throws Error (no display, a missing or
     // broken picture, no usable font) with a message for the player.
     explicit GameWindow(const std::filesystem::path& pictures);
     ~GameWindow();

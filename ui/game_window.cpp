@@ -113,9 +113,10 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
     // On Wayland a window is mapped only by its first frame, and SDL drops
     // what is presented while it is hidden. Under weston SDL happens to
     // report an expose while it shows the window; under sway nothing comes,
-    // and the window would never appear. On X11, SDL_ShowWindow returns once the window is mapped.
-    // No observer watches yet, so this frame is never the one counted as
-    // first seen: that stays the first the loop draws.
+    // and the window would never appear. On X11, SDL_ShowWindow returns
+    // once the window is mapped. No observer watches yet, so this frame is
+    // never the one counted as first seen: that stays the first the loop
+    // draws.
     SDL_ShowWindow(window_.get());
     // A window of one size. SDL 2.26 tells X11 and weston so by itself, but
     // not a Wayland compositor that draws the title bar (sway), which would

@@ -633,6 +633,7 @@ SpinCounts simulateSpins(const ReelDigits& start, bool averaged, std::uint64_t s
             const ReelDigits digits = averaged ? startNumber(i % kReelStarts) : start;
             for (int r = 0; r < kReels; ++r) game.reel[static_cast<std::size_t>(r)] = digits[static_cast<std::size_t>(r)];
             random.seed(gameSeed(seed, i));
+            random.clearDraws();  // it keeps every number it gave, for the simulator's trace
             const Number count = game.ballsInHand;
             for (int t = 0; t < kSpinTicks; ++t) game.Timer1_Timer();
             if (game.spinning != 0) throw std::logic_error("a spin longer than its ticks");
@@ -703,6 +704,7 @@ GameResult playGame(int charge, Rule rule, std::uint64_t seed) {
         const Number spinning = game.spinning;
         const Number count = game.ballsInHand;
         game.Timer1_Timer();
+        random.clearDraws();  // it keeps every number it gave, for the simulator's trace
         ++result.ticks;
         if (holding) ++held;
 

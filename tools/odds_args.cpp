@@ -123,7 +123,8 @@ The odds of every shot of ゾルカミナン, worked out by playing the game its
      single  press only when no ball is in flight
 3. The reels: the chance that a spin pays 20 and 50, exactly from the reels'
    steps, from the game's first digits 1-3-5 and averaged over all starts,
-   each checked against spins of the real reels.
+   each checked against spins of the real reels (100 a game, at most
+   100000).
 
 Options:
   --charges A..B     the charges of the table (default: 0 to one past the

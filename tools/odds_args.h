@@ -17,8 +17,9 @@ inline constexpr int kBadArguments = 2;
 // ticks of 1/64 s, and a table past a second's hold says nothing new.
 inline constexpr int kMaxCharge = 64;
 inline constexpr std::uint64_t kDefaultGames = 1000;
-// Enough for any table; more would only hold memory.
-inline constexpr std::uint64_t kMaxGames = 10'000'000;
+// Games for one charge and rule: each game's result is held until the
+// median is taken, and a million put the mean within a hundredth of a ball.
+inline constexpr std::uint64_t kMaxGames = 1'000'000;
 inline constexpr unsigned kMaxThreads = 256;
 
 enum class Format { Table, Csv, Json };

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,9 +21,11 @@ namespace {
 using namespace zk::odds;
 
 constexpr std::string_view kProgram = "zorukaminan-odds";
-// Spins of the real reels for each check: the shares come out within a few
-// tenths of a percentage point.
-constexpr std::uint64_t kReelSpins = 100'000;
+// Spins of the real reels for each check: --games sets the effort, and at
+// the most the shares come out within a few hundredths of a percentage
+// point.
+constexpr std::uint64_t kReelSpinsPerGame = 100;
+constexpr std::uint64_t kMostReelSpins = 100'000;
 // Keeps the reels' random numbers apart from the games' under the same seed.
 constexpr std::uint64_t kReelStream = 0x7265656c73ULL;
 
@@ -106,14 +109,15 @@ Report compute(const Options& o) {
     }
     {
         std::atomic<std::uint64_t> done{0};
-        ProgressBar bar("reels", 2 * kReelSpins, done);
+        const std::uint64_t spins = std::min(kMostReelSpins, kReelSpinsPerGame * o.games);
+        ProgressBar bar("reels", 2 * spins, done);
         for (const bool averaged : {false, true}) {
             ReelCheck check;
             check.name = averaged ? "all starts" : "1-3-5";
             check.start = kResetReels;
             check.averaged = averaged;
             check.exact = averaged ? spinOddsAveraged() : spinOdds(kResetReels);
-            check.simulated = simulateSpins(kResetReels, averaged, kReelSpins, o.seed ^ kReelStream, o.threads, &done);
+            check.simulated = simulateSpins(kResetReels, averaged, spins, o.seed ^ kReelStream, o.threads, &done);
             report.reels.push_back(check);
         }
     }

@@ -343,7 +343,8 @@ std::string plotSvg(const Report& r) {
     // The return per ball.
     double top = 1.0;
     for (const ChargeCounts& c : charges) top = std::max(top, c.returnIdle(r.spinPays).toDouble());
-    Panel ret{kLeft, 70, kPlotWidth, 200, first, last, 0, std::ceil(top * 5) / 5};
+    // Room above the line of one ball back for each fired.
+    Panel ret{kLeft, 70, kPlotWidth, 200, first, last, 0, std::ceil(top * 5) / 5 + 0.2};
     frame(w, ret, 0.2, 1, "Balls back per ball fired", "balls");
     const svg::Style even{"none", "#888", 1, "6 4"};
     w.line(ret.left, ret.y(1), ret.left + ret.width, ret.y(1), even);

@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
     std::printf("%-44s %9.2f s\n", "  the same, CPU time", games.cpu);
     row("2 threads against 1 (150,000 moments)", speedUp, "x", ">= 1.8 x", speedUp >= 1.8);
     std::printf("%-44s %9.2f s, %.2f s\n", "  1 thread, 2 threads", one.wall, two.wall);
+    std::printf("%-44s %9.2f s, %.2f s\n", "  the same, CPU time", one.cpu, two.cpu);
+    // On a busy machine two threads may get more than twice one thread's
+    // share of the CPU, or less; the work they do does not change. With a
+    // core for each, 2 threads would take two.cpu / 2.
+    std::printf("%-44s %9.2f x\n", "  with a core for each thread", 2 * one.cpu / two.cpu);
     std::printf("\nload average after: %s (figures taken on a busy machine say little)\n", loadAverage().c_str());
     return 0;
 }

@@ -124,10 +124,10 @@ struct SpinCounts {
     std::uint64_t pays20 = 0;
     std::uint64_t pays50 = 0;
 };
-// Spins of the real reels from the given start, or (nullopt-like: averaged
-// = true) cycling through all 125 starts: a game is played to a tick before
-// the START pocket takes a ball, and from there each spin runs 67 ticks
-// with a random source of its own.
+// Spins of the real reels from `start`, or, if `averaged`, from each of the
+// 125 starts in turn: a game is played to a tick before the START pocket
+// takes a ball, and from there each spin runs its 67 ticks with a random
+// source of its own (seeded by `seed` and the spin's number).
 SpinCounts simulateSpins(const ReelDigits& start, bool averaged, std::uint64_t spins, std::uint64_t seed,
                          unsigned threads, std::atomic<std::uint64_t>* progress = nullptr);
 

@@ -99,7 +99,7 @@ void Platform::Picture(SpriteId target, SpriteId source) {
 }
 
 void Platform::Caption(LabelId label, std::string_view utf8) {
-    (label == LabelId::Label1 ? scene_.frame.label1 : scene_.frame.label2) = ShortText(utf8);
+    (label == LabelId::Label1 ? scene_.frame.label1 : scene_.frame.label2).assign(utf8);
 }
 
 void Platform::MsgBox(std::string_view prompt, std::string_view title) {

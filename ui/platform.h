@@ -105,10 +105,18 @@ protected:
 // the decimal digits with a minus sign before a negative number ("135");
 // the spaced form adds one leading space before a number of 0 or more
 // (" 30"), the place a minus sign would take.
-inline ShortText plainNumberText(Number n) { return ShortText().appendNumber(n); }
+// Both are built in the object returned, not copied into it: the game
+// writes a number text on every tick.
+inline ShortText plainNumberText(Number n) {
+    ShortText text;
+    text.appendNumber(n);
+    return text;
+}
 
 inline ShortText spacedNumberText(Number n) {
-    return ShortText(n >= 0 ? " " : "").appendNumber(n);
+    ShortText text(n >= 0 ? " " : "");
+    text.appendNumber(n);
+    return text;
 }
 
 }  // namespace zk

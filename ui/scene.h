@@ -63,6 +63,12 @@ public:
     constexpr ShortText() = default;
     explicit ShortText(std::string_view text) { append(text); }
 
+    // Replaces the text in place: the labels are written on every tick, and
+    // a whole new text copied over them costs more than the few characters.
+    ShortText& assign(std::string_view text) {
+        size_ = 0;
+        return append(text);
+    }
     // Appends as much of the text as fits; the game's texts are far shorter.
     ShortText& append(std::string_view text) {
         const std::size_t n = text.size() < kCapacity - size_ ? text.size() : kCapacity - size_;

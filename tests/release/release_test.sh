@@ -189,7 +189,7 @@ OUT=$ROOT/$RELEASE_DIR/dist
 DEB=zorukaminan_${VERSION}-1_$(dpkg --print-architecture).deb
 ZIP=zorukaminan-$VERSION-web.zip
 TARBALL=zorukaminan-$VERSION.tar.gz
-[ "$(cd "$OUT" && ls | LC_ALL=C sort | tr '\n' ' ')" = "RELEASE-NOTES.md SHA256SUMS $DEB $ZIP $TARBALL " ] ||
+[ "$(ls "$OUT" | LC_ALL=C sort)" = "$(printf '%s\n' RELEASE-NOTES.md SHA256SUMS "$DEB" "$ZIP" "$TARBALL" | LC_ALL=C sort)" ] ||
     fail "the release holds: $(ls "$OUT" | tr '\n' ' ')"
 
 step "reproducible"

@@ -31,6 +31,13 @@ VERSION=$(head -n 1 "$ROOT/VERSION")
 JOBS=$(nproc)
 
 step() { printf 'release_test: %s\n' "$*"; }
+# CPU seconds (user + system) of everything this script has run so far, in
+# CPU: with the wall time, what each part costs a machine, busy or not.
+# (`times` must run in this shell, not a subshell, to see its children.)
+cpu_now() {
+    times >"$WORK/times"
+    CPU=$(tail -n 1 "$WORK/times" | tr 'ms' '  ' | awk '{ printf "%.0f", $1 * 60 + $2 + $3 * 60 + $4 }')
+}
 fail() {
     printf 'release_test: FAIL: %s\n' "$*" >&2
     exit 1
@@ -168,10 +175,13 @@ for folder in "$SCRATCH" "$WORK/unpacked"; do
         fail "the manual page configured in $folder does not carry $SCRATCH_DAY and $VERSION"
 done
 step "  a checkout and its tarball, configured: release $VERSION of $SCRATCH_DAY in the metainfo and the manual page"
-step "bad input and dates: $((SECONDS - START)) s"
+cpu_now
+step "bad input and dates: $((SECONDS - START)) s, CPU $CPU s"
 
 # ---- 3. the artefacts ----------------------------------------------------------
 LAP=$SECONDS
+cpu_now
+LAP_CPU=$CPU
 [ -z "$(git -C "$ROOT" status --porcelain)" ] ||
     step "note: the work tree has changes; the tarball is made from HEAD without them"
 step "./dev deb and ./dev web build, then the release in a fresh $RELEASE_DIR/"
@@ -266,10 +276,13 @@ while read -r sum file; do
 done <"$OUT/SHA256SUMS"
 ! grep -nE '@[A-Z]+@' "$OUT/RELEASE-NOTES.md" || fail "RELEASE-NOTES.md has blanks not filled in"
 step "  SHA256SUMS and RELEASE-NOTES.md agree with the files"
-step "the artefacts: $((SECONDS - LAP)) s"
+cpu_now
+step "the artefacts: $((SECONDS - LAP)) s, CPU $((CPU - LAP_CPU)) s"
 
 # ---- 4. the tarball builds -----------------------------------------------------
 LAP=$SECONDS
+cpu_now
+LAP_CPU=$CPU
 step "the tarball, unpacked into an empty folder, built with plain cmake, no git"
 # git that only says it is not there, and records that it was asked.
 mkdir -p "$WORK/nogit"
@@ -286,6 +299,8 @@ grep -q "<release version=\"$VERSION\" date=\"$(git -C "$ROOT" log -1 --format=%
     "$SOURCE/build/packaging/io.github.zorukaminan.Zorukaminan.metainfo.xml" ||
     fail "the tarball's build does not give release $VERSION the commit's date"
 step "  $(grep -E '^[0-9]+% tests passed' "$WORK/tarball-build.log")"
-step "the tarball's build: $((SECONDS - LAP)) s"
+cpu_now
+step "the tarball's build: $((SECONDS - LAP)) s, CPU $((CPU - LAP_CPU)) s"
 
-step "passed in $((SECONDS - START)) s"
+cpu_now
+step "passed in $((SECONDS - START)) s, CPU $CPU s (load average now $(cut -d ' ' -f 1-3 /proc/loadavg))"

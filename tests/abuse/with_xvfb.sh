@@ -8,7 +8,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../e2e/lib.sh
 . "$HERE/../e2e/lib.sh"
 [ $# -gt 0 ] || e2e_fail "usage: with_xvfb.sh COMMAND [ARGUMENTS...]"
-command -v Xvfb >/dev/null || e2e_fail "missing Xvfb: apt-get install xvfb"
+e2e_need_tools
 E2E_DIR=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$E2E_DIR"' EXIT
 trap 'exit 1' INT TERM

@@ -15,7 +15,8 @@ set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 DEB_DIR=${DEB_DIR:-build-deb}
-TITLE="ゾルカミナン　ｖｅｒ1.00"
+VERSION=$(head -n 1 "$ROOT/VERSION")
+TITLE="ゾルカミナン　ｖｅｒ$VERSION"
 # The colours the window checks look for.
 ORANGE=255,128,0 # the title word
 WHITE=255,255,255 # the bevel lines of the playfield
@@ -61,7 +62,8 @@ step "building the package with ./dev deb"
     { tail -n 40 "$E2E_DIR/build.log" >&2; e2e_fail "./dev deb failed"; }
 DEB=$(tail -n 1 "$E2E_DIR/build.log")
 DEB=$(cd "$ROOT" && realpath -e "$DEB" 2>/dev/null) || e2e_fail "./dev deb made no package"
-[ "$(basename "$DEB")" = "zorukaminan_1.00-1_amd64.deb" ] || e2e_fail "the package is $DEB"
+[ "$(basename "$DEB")" = "zorukaminan_${VERSION}-1_$(dpkg --print-architecture).deb" ] ||
+    e2e_fail "the package is $DEB"
 step "built $DEB ($((SECONDS - START)) s)"
 
 step "lintian (fails on an error; every tag is shown)"

@@ -13,8 +13,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$HERE/lib.sh"
 
-e2e_need_tools
-command -v xrdb >/dev/null || e2e_fail "missing xrdb: apt-get install x11-xserver-utils"
+e2e_need_tools xrdb
 e2e_workdir
 E2E_SCREEN=1280x1024x24
 

@@ -10,13 +10,20 @@ e2e_fail() {
     exit 1
 }
 
+# The tools every script here needs, and any named as arguments. A test
+# that lacks them is skipped (status 77, which ctest counts as skipped), so
+# a machine without X tools still passes every other test; with
+# ZK_E2E_REQUIRED set (./dev test sets it) it fails instead.
 e2e_need_tools() {
     local tool missing=()
-    for tool in Xvfb xdotool import convert xwininfo; do
+    for tool in Xvfb xdotool import convert xwininfo "$@"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
-    [ ${#missing[@]} -eq 0 ] ||
-        e2e_fail "missing ${missing[*]}: apt-get install xvfb xdotool imagemagick x11-utils"
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local why="missing ${missing[*]}: apt-get install xvfb xdotool imagemagick x11-utils x11-xserver-utils"
+    [ -n "${ZK_E2E_REQUIRED:-}" ] && e2e_fail "$why"
+    printf 'SKIP: %s\n' "$why" >&2
+    exit 77
 }
 
 E2E_XVFB_PID=

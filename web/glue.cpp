@@ -13,6 +13,8 @@
 #include "game/clock_random.h"
 #include "game/form1.h"
 #include "ui/pixels.h"
+#include "ui/playfield_look.h"
+#include "ui/playfield_size.h"
 #include "ui/platform.h"
 #include "ui/tick_schedule.h"
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -151,6 +154,40 @@ const char* handOver(std::string_view text) {
     return held.c_str();
 }
 
+// The playfield's make-up (ui/playfield_look.h) as JSON, for the page to
+// draw from the same definition as the desktop:
+//   { "width", "height": the client area in pixels,
+//     "stack": SpriteIds bottom first,
+//     "labels": [Label1, Label2] each { "box": [x, y, w, h], "back", "text":
+//               [r, g, b], "points", "bold", "centred", "border" },
+//     "border": [r, g, b] }
+std::string playfieldLookJson() {
+    const auto colour = [](zk::Rgb c) {
+        return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
+    };
+    const auto flag = [](bool on) { return on ? "true" : "false"; };
+    std::string json = "{\"width\":" + std::to_string(zk::ui::kClientWidth) +
+                       ",\"height\":" + std::to_string(zk::ui::kClientHeight) + ",\"stack\":[";
+    for (std::size_t i = 0; i < zk::ui::kSpriteStack.size(); ++i) {
+        json += (i ? "," : "") + std::to_string(static_cast<int>(zk::ui::kSpriteStack[i]));
+    }
+    json += "],\"labels\":[";
+    bool first = true;
+    for (const zk::ui::LabelStyle& style : {zk::ui::kLabel1Style, zk::ui::kLabel2Style}) {
+        char points[32];
+        std::snprintf(points, sizeof points, "%.17g", style.points);
+        json += std::string(first ? "" : ",") + "{\"box\":[" + std::to_string(style.box.x) + "," +
+                std::to_string(style.box.y) + "," + std::to_string(style.box.w) + "," +
+                std::to_string(style.box.h) + "],\"back\":" + colour(style.back) +
+                ",\"text\":" + colour(style.text) + ",\"points\":" + points +
+                ",\"bold\":" + flag(style.bold) + ",\"centred\":" + flag(style.centred) +
+                ",\"border\":" + flag(style.border) + "}";
+        first = false;
+    }
+    json += "],\"border\":" + colour(zk::ui::kLabelBorderColour) + "}";
+    return json;
+}
+
 const zk::SpriteView* spriteAt(int which, int sprite) {
     if (sprite < 0 || sprite >= zk::kSpriteCount) return nullptr;
     return &game().frame(which).sprites[static_cast<std::size_t>(sprite)];
@@ -190,6 +227,10 @@ EMSCRIPTEN_KEEPALIVE const char* zk_box_title() {
     return handOver(game().box() ? std::string_view(game().box()->title) : std::string_view());
 }
 EMSCRIPTEN_KEEPALIVE void zk_box_close(double now) { game().closeBox(now); }
+
+// ---- how the playfield is put together, the same for every frame ----
+
+EMSCRIPTEN_KEEPALIVE const char* zk_playfield_look() { return handOver(playfieldLookJson()); }
 
 // ---- the frame: `which` is 0 for the game's own, 1 for the one behind the box ----
 

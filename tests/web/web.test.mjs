@@ -174,7 +174,7 @@ describe('the page in Chromium', () => {
     const ticks = (page) => page.evaluate(() => window.zorukaminan.ticks());
     const dialogState = (page) => page.evaluate(() => {
         const box = document.getElementById('gameover');
-        return { open: box.open, title: box.querySelector('h1').textContent, prompt: box.querySelector('p').textContent };
+        return { open: box.open, title: box.querySelector('h2').textContent, prompt: box.querySelector('p').textContent };
     });
 
     // Quick shots, each pressed and released between two ticks, until the
@@ -213,6 +213,8 @@ describe('the page in Chromium', () => {
             const page = await browser.newPage({ type: 'window' });
             const errors = [];
             page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+            // From the network, not from an earlier page's service worker.
+            await page.setBypassServiceWorker(true);
             await page.setRequestInterception(true);
             page.on('request', (r) => (url.test(r.url()) ? r.respond({ status: 404, body: '' }) : r.continue()));
             await page.goto(server.url, { waitUntil: 'load' });
@@ -241,7 +243,7 @@ describe('the page in Chromium', () => {
         await sleep(250);  // some 16 ticks of charge: off the rail far along the top
         await page.keyboard.up('ArrowDown');
         await page.waitForFunction(() => {
-            const data = document.querySelector('#playfield .zk-sprites').getContext('2d').getImageData(70, 0, 170, 16).data;
+            const data = document.querySelector('#playfield canvas').getContext('2d').getImageData(70, 0, 170, 16).data;
             let n = 0;
             for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
             return n > 20;
@@ -369,32 +371,32 @@ describe('the page in Chromium', () => {
         await page.close();
     });
 
-    test('the playfield is centred and scaled by the largest whole factor, its backing store in device pixels', async () => {
+    test('the playfield is centred and scaled by the largest whole factor, its canvas in device pixels', async () => {
+        // The factor below 1 is what leaves room for the button below:
+        // (200 - 2 x 4 - 8 - 56) / 307.
         const cases = [
             { width: 400, height: 420, scale: 1, factor: 1 },
             { width: 1000, height: 800, scale: 1, factor: 2 },
             { width: 1000, height: 800, scale: 2, factor: 2 },
             { width: 1400, height: 1100, scale: 1.5, factor: 3 },
-            { width: 200, height: 200, scale: 1, factor: 1 },
+            { width: 200, height: 200, scale: 1, factor: 128 / 307 },
         ];
         for (const c of cases) {
             const { page } = await openPage(c);
             const got = await page.evaluate(() => {
                 const r = document.getElementById('playfield').getBoundingClientRect();
-                const label = document.querySelector('#playfield .zk-label1');
-                const title = document.querySelector('#playfield .zk-title');
+                const canvas = document.querySelector('#playfield canvas');
                 return {
                     left: r.left, right: innerWidth - r.right, width: r.width, height: r.height,
-                    label: [label.width, label.height], title: [title.width, title.height],
+                    canvas: [canvas.width, canvas.height],
                 };
             });
-            assert.equal(got.width, kWidth * c.factor, JSON.stringify(c));
-            assert.equal(got.height, kHeight * c.factor, JSON.stringify(c));
-            if (c.width >= kWidth) assert.ok(Math.abs(got.left - got.right) <= 1, `not centred: ${JSON.stringify(got)}`);
-            // The text is set in device pixels.
+            assert.ok(Math.abs(got.width - kWidth * c.factor) < 0.05, `${JSON.stringify(c)}: ${JSON.stringify(got)}`);
+            assert.ok(Math.abs(got.height - kHeight * c.factor) < 0.05, `${JSON.stringify(c)}: ${JSON.stringify(got)}`);
+            assert.ok(Math.abs(got.left - got.right) <= 1, `not centred: ${JSON.stringify(got)}`);
+            // Pictures and text alike in the device's own pixels.
             const devicePixels = c.factor * c.scale;
-            assert.deepEqual(got.label, [Math.round(57 * devicePixels), Math.round(35 * devicePixels)]);
-            assert.deepEqual(got.title, [Math.round(510 * devicePixels), Math.round(360 * devicePixels)]);
+            assert.deepEqual(got.canvas, [Math.round(kWidth * devicePixels), Math.round(kHeight * devicePixels)]);
             await page.close();
         }
     });
@@ -421,11 +423,14 @@ describe('the page in Chromium', () => {
             await page.evaluate(async (fs, s) => {
                 const { PlayfieldRenderer, loadPictures } = await import('./render.js');
                 document.getElementById('known-frame')?.remove();
-                const container = document.createElement('div');
-                container.id = 'known-frame';
-                document.body.appendChild(container);
-                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), window.zorukaminan.label1Pixels);
-                Object.assign(container.style, { position: 'fixed', left: '0px', top: '0px', zIndex: 10 });
+                const canvas = document.createElement('canvas');
+                canvas.id = 'known-frame';
+                document.body.appendChild(canvas);
+                const { look, label1Pixels } = window.zorukaminan;
+                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), look, label1Pixels);
+                Object.assign(canvas.style, {
+                    position: 'fixed', left: '0px', top: '0px', zIndex: 10, width: `${look.width * s}px`, height: `${look.height * s}px`,
+                });
                 renderer.setScale(s, devicePixelRatio);
                 for (const f of fs) {
                     renderer.draw(f);
@@ -490,11 +495,11 @@ describe('the page in Chromium', () => {
             // the page, so only the faults come back.
             const ringFaults = (pixels, scale) => page.evaluate(async (f, pixels, scale) => {
                 const { PlayfieldRenderer, loadPictures, everyReelText } = await import('./render.js');
-                const container = document.createElement('div');
-                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), pixels);
+                const canvas = document.createElement('canvas');
+                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), window.zorukaminan.look, pixels);
                 renderer.setScale(scale, 1);
-                const context = container.querySelector('.zk-label1').getContext('2d');
-                const box = { x: 0, y: 0, w: 57 * scale, h: 35 * scale };
+                const context = canvas.getContext('2d');
+                const box = { x: 152 * scale, y: 152 * scale, w: 57 * scale, h: 35 * scale };
                 const faults = [];
                 for (const text of everyReelText()) {
                     renderer.draw({ ...f, label1: text });

@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -154,38 +153,20 @@ const char* handOver(std::string_view text) {
     return held.c_str();
 }
 
-// The playfield's make-up (ui/playfield_look.h) as JSON, for the page to
-// draw from the same definition as the desktop:
-//   { "width", "height": the client area in pixels,
-//     "stack": SpriteIds bottom first,
-//     "labels": [Label1, Label2] each { "box": [x, y, w, h], "back", "text":
-//               [r, g, b], "points", "bold", "centred", "border" },
-//     "border": [r, g, b] }
-std::string playfieldLookJson() {
-    const auto colour = [](zk::Rgb c) {
-        return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
-    };
-    const auto flag = [](bool on) { return on ? "true" : "false"; };
-    std::string json = "{\"width\":" + std::to_string(zk::ui::kClientWidth) +
-                       ",\"height\":" + std::to_string(zk::ui::kClientHeight) + ",\"stack\":[";
-    for (std::size_t i = 0; i < zk::ui::kSpriteStack.size(); ++i) {
-        json += (i ? "," : "") + std::to_string(static_cast<int>(zk::ui::kSpriteStack[i]));
-    }
-    json += "],\"labels\":[";
-    bool first = true;
-    for (const zk::ui::LabelStyle& style : {zk::ui::kLabel1Style, zk::ui::kLabel2Style}) {
-        char points[32];
-        std::snprintf(points, sizeof points, "%.17g", style.points);
-        json += std::string(first ? "" : ",") + "{\"box\":[" + std::to_string(style.box.x) + "," +
-                std::to_string(style.box.y) + "," + std::to_string(style.box.w) + "," +
-                std::to_string(style.box.h) + "],\"back\":" + colour(style.back) +
-                ",\"text\":" + colour(style.text) + ",\"points\":" + points +
-                ",\"bold\":" + flag(style.bold) + ",\"centred\":" + flag(style.centred) +
-                ",\"border\":" + flag(style.border) + "}";
-        first = false;
-    }
-    json += "],\"border\":" + colour(zk::ui::kLabelBorderColour) + "}";
-    return json;
+// The look of Label1 (0) or Label2 (1).
+const zk::ui::LabelStyle& labelStyle(int label) {
+    return label == 0 ? zk::ui::kLabel1Style : zk::ui::kLabel2Style;
+}
+
+std::string_view labelOf(int which, int label) {
+    return game().frame(which).label(label == 0 ? zk::LabelId::Label1 : zk::LabelId::Label2);
+}
+
+// What zk_label last handed over, by frame (the game's, the one behind the
+// box) and label.
+std::string& lastLabel(int which, int label) {
+    static std::string last[2][2];
+    return last[which == 1 ? 1 : 0][label == 0 ? 0 : 1];
 }
 
 const zk::SpriteView* spriteAt(int which, int sprite) {
@@ -228,9 +209,35 @@ EMSCRIPTEN_KEEPALIVE const char* zk_box_title() {
 }
 EMSCRIPTEN_KEEPALIVE void zk_box_close(double now) { game().closeBox(now); }
 
-// ---- how the playfield is put together, the same for every frame ----
+// ---- how the playfield is put together (ui/playfield_look.h) ----
+//
+// The same for every frame; the page reads it once and draws from the
+// definition the desktop draws from.
 
-EMSCRIPTEN_KEEPALIVE const char* zk_playfield_look() { return handOver(playfieldLookJson()); }
+EMSCRIPTEN_KEEPALIVE int zk_client_width() { return zk::ui::kClientWidth; }
+EMSCRIPTEN_KEEPALIVE int zk_client_height() { return zk::ui::kClientHeight; }
+// The SpriteId at `place` in the stacking order, bottom first.
+EMSCRIPTEN_KEEPALIVE int zk_stack_sprite(int place) {
+    if (place < 0 || place >= zk::kSpriteCount) return -1;
+    return static_cast<int>(zk::ui::kSpriteStack[static_cast<std::size_t>(place)]);
+}
+// Label1 (0) or Label2 (1): the box in client pixels, the colours as
+// 0xRRGGBB, the font size in hundredths of a point, and 1 bold + 2 centred
+// + 4 bordered.
+EMSCRIPTEN_KEEPALIVE int zk_label_x(int label) { return labelStyle(label).box.x; }
+EMSCRIPTEN_KEEPALIVE int zk_label_y(int label) { return labelStyle(label).box.y; }
+EMSCRIPTEN_KEEPALIVE int zk_label_width(int label) { return labelStyle(label).box.w; }
+EMSCRIPTEN_KEEPALIVE int zk_label_height(int label) { return labelStyle(label).box.h; }
+EMSCRIPTEN_KEEPALIVE int zk_label_back(int label) { return packed(labelStyle(label).back); }
+EMSCRIPTEN_KEEPALIVE int zk_label_text(int label) { return packed(labelStyle(label).text); }
+EMSCRIPTEN_KEEPALIVE int zk_label_centipoints(int label) {
+    return static_cast<int>(std::lround(labelStyle(label).points * 100));
+}
+EMSCRIPTEN_KEEPALIVE int zk_label_style(int label) {
+    const zk::ui::LabelStyle& style = labelStyle(label);
+    return (style.bold ? 1 : 0) | (style.centred ? 2 : 0) | (style.border ? 4 : 0);
+}
+EMSCRIPTEN_KEEPALIVE int zk_label_border() { return packed(zk::ui::kLabelBorderColour); }
 
 // ---- the frame: `which` is 0 for the game's own, 1 for the one behind the box ----
 
@@ -249,8 +256,18 @@ EMSCRIPTEN_KEEPALIVE int zk_sprite_picture(int which, int sprite) {
     return view && view->picture ? static_cast<int>(*view->picture) : -1;
 }
 // Label1 (0) or Label2 (1), UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* zk_label(int which, int label) {
-    return handOver(game().frame(which).label(label == 0 ? zk::LabelId::Label1 : zk::LabelId::Label2));
+// With `remember` 1, the text is also kept to tell a change by
+// (zk_label_changed).
+EMSCRIPTEN_KEEPALIVE const char* zk_label(int which, int label, int remember) {
+    const std::string_view text = labelOf(which, label);
+    if (remember) lastLabel(which, label).assign(text);
+    return handOver(text);
+}
+// 1 if the label's text differs from the one zk_label last remembered for
+// it: the game writes both labels on every tick, mostly with the text they
+// had, and the page makes a string only of a new one.
+EMSCRIPTEN_KEEPALIVE int zk_label_changed(int which, int label) {
+    return labelOf(which, label) == lastLabel(which, label) ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE double zk_title_revision(int which) {

@@ -51,15 +51,21 @@ function fail(message) {
 
 // ---- reading the game's frame ----
 
-function readFrame(game, which, into) {
+function readFrame(game, which, into, follow = false) {
     for (let i = 0; i < into.sprites.length; ++i) {
         const sprite = into.sprites[i];
         sprite.left = game._zk_sprite_left(which, i);
         sprite.top = game._zk_sprite_top(which, i);
         sprite.picture = game._zk_sprite_picture(which, i);
     }
-    into.label1 = game.UTF8ToString(game._zk_label(which, 0));
-    into.label2 = game.UTF8ToString(game._zk_label(which, 1));
+    // The page's own frame (`follow`), read after every change, makes a
+    // string of a label's text only when it changed; any other read takes
+    // it whole.
+    const whole = !follow || into.which !== which;
+    const remember = follow ? 1 : 0;
+    if (whole || game._zk_label_changed(which, 0)) into.label1 = game.UTF8ToString(game._zk_label(which, 0, remember));
+    if (whole || game._zk_label_changed(which, 1)) into.label2 = game.UTF8ToString(game._zk_label(which, 1, remember));
+    into.which = which;
     const title = into.title;
     title.visible = game._zk_title_visible(which) !== 0;
     title.left = game._zk_title_left(which);
@@ -88,6 +94,29 @@ function readFrame(game, which, into) {
         }
     }
     return into;
+}
+
+// How the playfield is put together, as the game defines it for the
+// desktop too: its size, the sprites' stacking order and the labels' looks.
+function readLook(game) {
+    return {
+        width: game._zk_client_width(),
+        height: game._zk_client_height(),
+        stack: Array.from({ length: game._zk_sprite_count() }, (_, i) => game._zk_stack_sprite(i)),
+        labels: [0, 1].map((label) => {
+            const style = game._zk_label_style(label);
+            return {
+                box: [game._zk_label_x(label), game._zk_label_y(label), game._zk_label_width(label), game._zk_label_height(label)],
+                back: unpack(game._zk_label_back(label)),
+                text: unpack(game._zk_label_text(label)),
+                points: game._zk_label_centipoints(label) / 100,
+                bold: (style & 1) !== 0,
+                centred: (style & 2) !== 0,
+                border: (style & 4) !== 0,
+            };
+        }),
+        border: unpack(game._zk_label_border()),
+    };
 }
 
 function unpack(rgb) {
@@ -368,7 +397,7 @@ class Page {
         if (this.pads.active) this.readPads();
         if (this.changed) {
             this.changed = false;
-            const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame);
+            const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame, true);
             this.renderer.draw(frame);
             this.tell(frame);
             if (!this.firstFrameDrawn) {
@@ -440,7 +469,7 @@ function keepOffline() {
 async function main() {
     const base = new URL('./', import.meta.url);
     const [game, pictures] = await Promise.all([loadGame(base), loadPictures(base), loadFont()]);
-    const look = JSON.parse(game.UTF8ToString(game._zk_playfield_look()));
+    const look = readLook(game);
     const label1Pixels = fitLabel1Pixels(document.createElement('canvas').getContext('2d'), look);
     const page = new Page(game, new PlayfieldRenderer(canvas, pictures, look, label1Pixels));
     page.start();

@@ -10,9 +10,8 @@
 //              lines: [{ x, y, points, bold, italic, colour: [r, g, b], text }] } }
 //
 // How the playfield is put together (its size, the stacking order, the
-// labels' looks) is not written here: the game hands it over
-// (zk_playfield_look in web/glue.cpp), from the definition the desktop
-// draws from too.
+// labels' looks) is not written here: the game hands it over (web/glue.cpp,
+// read by main.js), from the definition the desktop draws from too.
 //
 // One opaque canvas whose backing store is in the device's own pixels:
 // pictures are enlarged nearest-neighbour (pixel for pixel the desktop's at
@@ -55,8 +54,8 @@ export function everyReelText() {
     return odd.flatMap((a) => odd.flatMap((b) => odd.map((c) => `${a}${b}${c}`)));
 }
 
-// The look of a label as the game hands it over: { box: [x, y, w, h],
-// back, text: [r, g, b], points, bold, centred, border }, as the box
+// The look of a label as main.js reads it from the game: { box: [x, y, w,
+// h], back, text: [r, g, b], points, bold, centred, border }; here, the box
 // { x, y, w, h } the drawing uses.
 function boxOf(label) {
     const [x, y, w, h] = label.box;
@@ -102,14 +101,63 @@ export async function loadPictures(base) {
     }));
 }
 
+// A drawing surface off the page, and what it shows as an image to copy
+// from. An ImageBitmap: a canvas drawn from would be copied whole by the
+// browser for every copy taken of any part of it.
+function scratch(width, height) {
+    const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height) : document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return { canvas, context: canvas.getContext('2d', { alpha: false }) };
+}
+
+function bitmapOf(canvas) {
+    // Where there is no OffscreenCanvas, the canvas itself.
+    return canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas;
+}
+
+// Lets go of the images in `map`.
+function forget(map) {
+    map.forEach((image) => image.close?.());
+    map.clear();
+}
+
+// How many images of its texts a label keeps: every reel text, and the
+// counts of a few games.
+const kLabelImagesKept = 256;
+
 const intersects = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 const contains = (outer, inner) => inner.x >= outer.x && inner.y >= outer.y &&
     inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 
+// The rectangles joined wherever one rectangle round two costs no more
+// than the two: a sprite's old and new place, a step apart, become one.
+function merged(rects) {
+    const out = [...rects];
+    const area = (r) => r.w * r.h;
+    for (let i = 0; i < out.length; ++i) {
+        for (let j = i + 1; j < out.length; ++j) {
+            const a = out[i];
+            const b = out[j];
+            const x = Math.min(a.x, b.x);
+            const y = Math.min(a.y, b.y);
+            const u = { x, y, w: Math.max(a.x + a.w, b.x + b.w) - x, h: Math.max(a.y + a.h, b.y + b.h) - y };
+            if (area(u) <= area(a) + area(b)) {
+                out[i] = u;
+                out.splice(j, 1);
+                j = i;  // the larger one may now join those passed over
+            }
+        }
+    }
+    return out;
+}
+
 // The playfield on `canvas`, whose size on the page is set by the page's
 // layout (style.css); the renderer sizes only its backing store.
 export class PlayfieldRenderer {
-    // `look` is the game's zk_playfield_look(), parsed; `label1Pixels` is
+    // `look` is the playfield's make-up as the game has it: { width, height,
+    // stack: SpriteIds bottom first, labels: [Label1, Label2], border:
+    // [r, g, b] } (main.js, readLook); `label1Pixels` is
     // fitLabel1Pixels() of the loaded font.
     constructor(canvas, pictures, look, label1Pixels) {
         this.canvas = canvas;
@@ -127,7 +175,7 @@ export class PlayfieldRenderer {
             centred: label.centred,
             inset: label.border ? 1 : 0,
             border: label.border,
-            widths: new Map(),
+            images: new Map(),
         }));
         this.last = null;  // the frame on the canvas, as far as drawing goes
         this.setScale(1, 1);
@@ -146,17 +194,16 @@ export class PlayfieldRenderer {
         this.context.imageSmoothingEnabled = false;
         // The pictures enlarged once for this scale, so a frame copies
         // pixels and scales nothing.
+        this.scaled?.forEach((image) => image.close?.());
         this.scaled = this.pictures.map((picture, id) => {
             const w = id === kBackground ? this.client.w : picture.width;
             const h = id === kBackground ? this.client.h : picture.height;
-            const canvas = document.createElement('canvas');
-            canvas.width = this.edge(w);
-            canvas.height = this.edge(h);
-            const c = canvas.getContext('2d', { alpha: false });
-            c.imageSmoothingEnabled = false;
-            c.drawImage(picture, 0, 0, w, h, 0, 0, canvas.width, canvas.height);
-            return canvas;
+            const { canvas, context } = scratch(this.edge(w), this.edge(h));
+            context.imageSmoothingEnabled = false;
+            context.drawImage(picture, 0, 0, w, h, 0, 0, canvas.width, canvas.height);
+            return bitmapOf(canvas);
         });
+        for (const label of this.labels) forget(label.images);
         this.last = null;
     }
 
@@ -193,7 +240,7 @@ export class PlayfieldRenderer {
                 dirty.push(...[this.titleArea(last.title), title].filter(Boolean));
             }
         }
-        for (const r of dirty) this.paint(frame, r);
+        for (const r of merged(dirty)) this.paint(frame, r);
         this.keep(frame);
     }
 
@@ -235,90 +282,107 @@ export class PlayfieldRenderer {
     }
 
     // Paints the playfield rectangle `area` afresh from the bottom up.
+    //
+    // At a whole number of device pixels a playfield pixel, every layer is
+    // copied whole pixels to whole pixels and only the part of it inside
+    // the area: no clipping, which costs the canvas more than the copies.
+    // Below that, a sprite's pixels are not whole, and the area clips.
     paint(frame, area) {
         const c = this.context;
-        const x0 = this.edge(area.x);
-        const y0 = this.edge(area.y);
-        const w = this.edge(area.x + area.w) - x0;
-        const h = this.edge(area.y + area.h) - y0;
         const title = this.titleArea(frame.title);
-        c.save();
         if (title && contains(title, area)) {
             // Nothing else shows under the panel.
             this.paintTitle(frame.title, area);
-            c.restore();
             return;
         }
-        // Every layer is copied whole pixels to whole pixels, so only the
-        // background needs cutting to the area: the rest is clipped.
-        c.drawImage(this.scaled[kBackground], x0, y0, w, h, x0, y0, w, h);
-        c.beginPath();
-        c.rect(x0, y0, w, h);
-        c.clip();
+        const whole = Number.isInteger(this.k);
+        const clipped = !whole || (title && intersects(title, area));
+        if (clipped) {
+            c.save();
+            c.beginPath();
+            c.rect(this.edge(area.x), this.edge(area.y),
+                this.edge(area.x + area.w) - this.edge(area.x), this.edge(area.y + area.h) - this.edge(area.y));
+            c.clip();
+        }
+        this.copy(this.scaled[kBackground], 0, 0, this.client.w, this.client.h, area);
         this.labels.forEach((label, i) => {
-            if (intersects(label.box, area)) this.paintLabel(label, i === 0 ? frame.label1 : frame.label2);
+            if (intersects(label.box, area)) {
+                const image = this.labelImage(label, i === 0 ? frame.label1 : frame.label2);
+                this.copy(image, label.box.x, label.box.y, label.box.w, label.box.h, area);
+            }
         });
         for (const id of this.stack) {
             const sprite = frame.sprites[id];
             if (sprite.picture < 0) continue;
             const picture = this.pictures[sprite.picture];
-            if (!intersects({ x: sprite.left, y: sprite.top, w: picture.width, h: picture.height }, area)) continue;
-            // Its own whole device pixels, the same that clear it when it
-            // moves on; at a scale below 1 these may be a pixel off the
-            // enlarged picture's size.
-            const x = this.edge(sprite.left);
-            const y = this.edge(sprite.top);
-            c.drawImage(this.scaled[sprite.picture], x, y,
-                this.edge(sprite.left + picture.width) - x, this.edge(sprite.top + picture.height) - y);
+            this.copy(this.scaled[sprite.picture], sprite.left, sprite.top, picture.width, picture.height, area);
         }
-        if (title && intersects(title, area)) this.paintTitle(frame.title, area);
-        c.restore();
+        if (clipped) {
+            if (title && intersects(title, area)) this.paintTitle(frame.title, area);
+            c.restore();
+        }
     }
 
-    // A label: its box filled, the text clipped to it, and the border.
-    paintLabel(label, text) {
-        const c = this.context;
+    // Copies `image`, which shows the playfield rectangle (x, y, w, h) at
+    // this scale, where it lies in `area`.
+    copy(image, x, y, w, h, area) {
+        const x0 = Math.max(x, area.x);
+        const y0 = Math.max(y, area.y);
+        const x1 = Math.min(x + w, area.x + area.w);
+        const y1 = Math.min(y + h, area.y + area.h);
+        if (x0 >= x1 || y0 >= y1) return;
+        if (Number.isInteger(this.k)) {
+            const k = this.k;
+            this.context.drawImage(image, (x0 - x) * k, (y0 - y) * k, (x1 - x0) * k, (y1 - y0) * k,
+                x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
+        } else {
+            // Whole, into its own whole device pixels (the same that clear
+            // it when it moves on; they may be a pixel off the enlarged
+            // image's size); the area clips.
+            const left = this.edge(x);
+            const top = this.edge(y);
+            this.context.drawImage(image, left, top, this.edge(x + w) - left, this.edge(y + h) - top);
+        }
+    }
+
+    // A label showing `text`, as an image of its box at this scale: drawn
+    // once for each text, since Label1 turns through the same few texts on
+    // every spin and Label2 steps through the counts.
+    labelImage(label, text) {
+        let image = label.images.get(text);
+        if (image) return image;
+        // Kept for the texts of a few games; a long session starts afresh.
+        if (label.images.size >= kLabelImagesKept) forget(label.images);
         const { box } = label;
-        const x0 = this.edge(box.x);
-        const y0 = this.edge(box.y);
-        const x1 = this.edge(box.x + box.w);
-        const y1 = this.edge(box.y + box.h);
-        c.save();
+        // One drawing surface a label, drawn on again for each text.
+        const width = this.edge(box.x + box.w) - this.edge(box.x);
+        const height = this.edge(box.y + box.h) - this.edge(box.y);
+        if (label.scratch?.canvas.width !== width || label.scratch?.canvas.height !== height) label.scratch = scratch(width, height);
+        const { canvas, context: c } = label.scratch;
+        image = { width, height };
         c.fillStyle = label.back;
-        c.fillRect(x0, y0, x1 - x0, y1 - y0);
-        c.beginPath();
-        c.rect(x0, y0, x1 - x0, y1 - y0);
-        c.clip();
+        c.fillRect(0, 0, image.width, image.height);
         if (text.length > 0) {
             // The label's own pixels, its top-left corner at (0, 0).
-            c.setTransform(this.k, 0, 0, this.k, x0, y0);
+            c.setTransform(image.width / box.w, 0, 0, image.height / box.h, 0, 0);
             c.font = fontFor(label.pixels, label.bold, false);
             c.fillStyle = label.text;
-            const left = label.centred ? (box.w - this.widthOf(label, text)) / 2 : label.inset;
+            const left = label.centred ? (box.w - c.measureText(text).width) / 2 : label.inset;
             c.fillText(text, left, label.inset + ascentFor(label.pixels));
             c.setTransform(1, 0, 0, 1, 0, 0);
         }
         if (label.border) {
             // One playfield pixel, in whole device pixels.
-            const t = this.edge(box.x + 1) - x0;
+            const t = this.edge(box.x + 1) - this.edge(box.x);
             c.fillStyle = this.border;
-            c.fillRect(x0, y0, x1 - x0, t);
-            c.fillRect(x0, y1 - t, x1 - x0, t);
-            c.fillRect(x0, y0, t, y1 - y0);
-            c.fillRect(x1 - t, y0, t, y1 - y0);
+            c.fillRect(0, 0, image.width, t);
+            c.fillRect(0, image.height - t, image.width, t);
+            c.fillRect(0, 0, t, image.height);
+            c.fillRect(image.width - t, 0, t, image.height);
         }
-        c.restore();
-    }
-
-    // The width of a label's text, measured once: Label1 turns through the
-    // same few texts on every spin.
-    widthOf(label, text) {
-        let width = label.widths.get(text);
-        if (width === undefined) {
-            width = this.context.measureText(text).width;
-            label.widths.set(text, width);
-        }
-        return width;
+        image = bitmapOf(canvas);
+        label.images.set(text, image);
+        return image;
     }
 
     // The title panel's part in `area`: its back colour and its lines.

@@ -331,7 +331,7 @@ describe('the page in Chromium', () => {
             await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
             await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 29', { timeout: 2000 });
             await press(page);
-            await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 28', { timeout: 2000 });
+            await fired(page, 1);
             assert.deepEqual(errors, []);
             await page.close();
         });
@@ -348,6 +348,13 @@ describe('the page in Chromium', () => {
         return n > 20;
     }, { polling: 'raf', timeout: 3000 });
     const balls = (page, n) => page.waitForFunction((n) => window.zorukaminan.frame().label2 === `持ち球 ${n}`, { timeout: 3000 }, n);
+    // Ball i has been fired: in the first game its sprite leaves the row
+    // below the playfield where the window made it, whatever pockets pay
+    // meanwhile (which the counter would show).
+    const kParked = 500;
+    const fired = (page, i) => page.waitForFunction((i, parked) => window.zorukaminan.frame().sprites[i].top !== parked,
+        { timeout: 3000, polling: 'raf' }, i, kParked);
+    const stillParked = async (page, i) => (await shown(page)).sprites[i].top === kParked;
     const pressed = (page) => page.$eval('#down', (b) => b.getAttribute('aria-pressed'));
 
     test('Enter and Space held on the focused button charge, and their release fires', async () => {
@@ -372,11 +379,11 @@ describe('the page in Chromium', () => {
         await sleep(250);
         await page.keyboard.up('Space');
         await onTopRail(page);
-        await balls(page, 28);
+        await fired(page, 1);
         assert.equal(await pressed(page), 'false');
         // No click of the browser's own came after any of it: one shot each.
         await sleep(300);
-        assert.equal((await shown(page)).label2, '持ち球 28');
+        assert.ok(await stillParked(page, 2), 'a third ball was fired');
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -397,13 +404,13 @@ describe('the page in Chromium', () => {
         await click();  // fires, charged
         assert.equal(await pressed(page), 'false');
         await onTopRail(page);
-        await balls(page, 28);
+        await fired(page, 1);
         // A mouse press and release is one shot, and leaves the button up.
         await page.click('#down', { delay: 60 });
-        await balls(page, 27);
+        await fired(page, 2);
         assert.equal(await pressed(page), 'false');
         await sleep(300);
-        assert.equal((await shown(page)).label2, '持ち球 27');
+        assert.ok(await stillParked(page, 3), 'the click after the press fired another ball');
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -524,26 +531,27 @@ describe('the page in Chromium', () => {
             await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
             if (start === 'key') await page.evaluate(() => window.testPad.plug());
             // Ball 0 goes if the Down arrow started the game; else it is still to go.
-            const left = startButton === 13 ? 29 : 30;
-            await page.waitForFunction((n) => window.zorukaminan.frame().label2 === `持ち球 ${n}`, { timeout: 3000 }, left);
+            let next = 0;
+            if (startButton === 13) await fired(page, next++);
+            await sleep(300);
+            assert.ok(await stillParked(page, next), 'a button that is not the Down arrow fired');
             // The south button held: a charged shot.
             await button(0, true);
             await sleep(250);
             await button(0, false);
             await onTopRail(page);
-            await balls(page, left - 1);
-            // The D-pad down, a quick one.
-            await sleep(1500);  // ball in flight comes home
+            await fired(page, next++);
+            // The D-pad down, a quick one, on the next ball.
             await button(13, true);
             await button(13, false);
-            await balls(page, left - 2);
+            await fired(page, next++);
             // Every other button: nothing.
             for (const other of [1, 2, 3, 9, 12, 14, 15]) {
                 await button(other, true);
                 await button(other, false);
             }
             await sleep(300);
-            assert.equal((await shown(page)).label2, `持ち球 ${left - 2}`);
+            assert.ok(await stillParked(page, next), 'a button that is not the Down arrow fired');
             assert.deepEqual(errors, []);
             await page.close();
         });

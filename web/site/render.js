@@ -18,7 +18,7 @@
 // a whole number of device pixels per playfield pixel), text is set at the
 // device's resolution, so it stays crisp at any zoom. One canvas costs the
 // browser less than a stack of transparent ones would, and each frame only
-// the rectangles that changed are painted again.
+// the rectangles that changed are put together again and handed to it.
 import { kAscender, kFontFamily, kUnitsPerEm } from './font_metrics.js';
 
 // The pictures by PictureId (ui/picture_list.h), files in pictures/.
@@ -101,32 +101,31 @@ export async function loadPictures(base) {
     }));
 }
 
-// A drawing surface off the page, and what it shows as an image to copy
-// from. An ImageBitmap: a canvas drawn from would be copied whole by the
-// browser for every copy taken of any part of it.
+// A drawing surface off the page.
 function scratch(width, height) {
     const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height) : document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    return { canvas, context: canvas.getContext('2d', { alpha: false }) };
+    return { canvas, context: canvas.getContext('2d', { alpha: false, willReadFrequently: true }) };
 }
 
-function bitmapOf(canvas) {
-    // Where there is no OffscreenCanvas, the canvas itself.
-    return canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas;
-}
-
-// Lets go of the images in `map`.
-function forget(map) {
-    map.forEach((image) => image.close?.());
-    map.clear();
+// What a drawing surface shows, as pixels to copy from: { width, height,
+// data } with one 32-bit word a pixel in the canvas's own byte order.
+function pixelsOf({ canvas, context }) {
+    const image = context.getImageData(0, 0, canvas.width, canvas.height);
+    return { width: image.width, height: image.height, data: new Uint32Array(image.data.buffer) };
 }
 
 // How many images of its texts a label keeps: every reel text, and the
 // counts of a few games.
-const kLabelImagesKept = 256;
+const kLabelImagesKept = 160;
 
 const intersects = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+const intersection = (a, b) => {
+    const x = Math.max(a.x, b.x);
+    const y = Math.max(a.y, b.y);
+    return { x, y, w: Math.min(a.x + a.w, b.x + b.w) - x, h: Math.min(a.y + a.h, b.y + b.h) - y };
+};
 const contains = (outer, inner) => inner.x >= outer.x && inner.y >= outer.y &&
     inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 
@@ -154,6 +153,14 @@ function merged(rects) {
 
 // The playfield on `canvas`, whose size on the page is set by the page's
 // layout (style.css); the renderer sizes only its backing store.
+//
+// The frame is put together in a buffer of the canvas's pixels, from
+// pictures enlarged once per scale, labels drawn once per text and the
+// title panel drawn once per drawing, all kept as pixels; each frame the
+// rectangles that changed are put together afresh from the bottom up and
+// handed to the canvas, one call each. The canvas itself is drawn on by
+// nothing else: a few calls a frame cost the browser less than a draw call
+// for every layer of every rectangle would.
 export class PlayfieldRenderer {
     // `look` is the playfield's make-up as the game has it: { width, height,
     // stack: SpriteIds bottom first, labels: [Label1, Label2], border:
@@ -177,6 +184,7 @@ export class PlayfieldRenderer {
             border: label.border,
             images: new Map(),
         }));
+        this.title = { revision: null, image: null };
         this.last = null;  // the frame on the canvas, as far as drawing goes
         this.setScale(1, 1);
     }
@@ -190,20 +198,21 @@ export class PlayfieldRenderer {
         this.k = k;
         this.canvas.width = this.edge(this.client.w);
         this.canvas.height = this.edge(this.client.h);
-        // Sized anew, the context forgets its settings.
-        this.context.imageSmoothingEnabled = false;
+        this.frameImage = this.context.createImageData(this.canvas.width, this.canvas.height);
+        this.buffer = new Uint32Array(this.frameImage.data.buffer);
         // The pictures enlarged once for this scale, so a frame copies
-        // pixels and scales nothing.
-        this.scaled?.forEach((image) => image.close?.());
+        // pixels and scales nothing. The background as the client area
+        // shows it; the others whole, from their top-left corner.
         this.scaled = this.pictures.map((picture, id) => {
             const w = id === kBackground ? this.client.w : picture.width;
             const h = id === kBackground ? this.client.h : picture.height;
-            const { canvas, context } = scratch(this.edge(w), this.edge(h));
-            context.imageSmoothingEnabled = false;
-            context.drawImage(picture, 0, 0, w, h, 0, 0, canvas.width, canvas.height);
-            return bitmapOf(canvas);
+            const surface = scratch(this.edge(w), this.edge(h));
+            surface.context.imageSmoothingEnabled = false;
+            surface.context.drawImage(picture, 0, 0, w, h, 0, 0, surface.canvas.width, surface.canvas.height);
+            return pixelsOf(surface);
         });
-        for (const label of this.labels) forget(label.images);
+        for (const label of this.labels) label.images.clear();
+        this.title = { revision: null, image: null };
         this.last = null;
     }
 
@@ -228,19 +237,25 @@ export class PlayfieldRenderer {
                 // Whatever changes under a title panel that stays as it was stays hidden.
                 if (r && !(titleSame && title && contains(title, r))) dirty.push(r);
             };
-            frame.sprites.forEach((sprite, i) => {
+            for (let i = 0; i < frame.sprites.length; ++i) {
+                const sprite = frame.sprites[i];
                 const before = last.sprites[i];
-                if (sprite.left === before.left && sprite.top === before.top && sprite.picture === before.picture) return;
+                if (sprite.left === before.left && sprite.top === before.top && sprite.picture === before.picture) continue;
                 add(this.spriteArea(before));
                 add(this.spriteArea(sprite));
-            });
-            if (frame.label1 !== last.label1) add(this.labels[0].box);
-            if (frame.label2 !== last.label2) add(this.labels[1].box);
+            }
+            if (frame.label1 !== last.label1) add(this.seen(this.labels[0].box));
+            if (frame.label2 !== last.label2) add(this.seen(this.labels[1].box));
             if (!titleSame) {
                 dirty.push(...[this.titleArea(last.title), title].filter(Boolean));
             }
         }
-        for (const r of merged(dirty)) this.paint(frame, r);
+        for (const r of merged(dirty)) {
+            this.paint(frame, r);
+            const x = this.edge(r.x);
+            const y = this.edge(r.y);
+            this.context.putImageData(this.frameImage, 0, 0, x, y, this.edge(r.x + r.w) - x, this.edge(r.y + r.h) - y);
+        }
         this.keep(frame);
     }
 
@@ -253,7 +268,13 @@ export class PlayfieldRenderer {
                 title: {},
             };
         }
-        frame.sprites.forEach((sprite, i) => Object.assign(this.last.sprites[i], sprite));
+        for (let i = 0; i < frame.sprites.length; ++i) {
+            const { left, top, picture } = frame.sprites[i];
+            const kept = this.last.sprites[i];
+            kept.left = left;
+            kept.top = top;
+            kept.picture = picture;
+        }
         this.last.label1 = frame.label1;
         this.last.label2 = frame.label2;
         const { visible, revision, left, top, width, height } = frame.title;
@@ -281,90 +302,83 @@ export class PlayfieldRenderer {
         return x0 < x1 && y0 < y1 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
     }
 
-    // Paints the playfield rectangle `area` afresh from the bottom up.
-    //
-    // At a whole number of device pixels a playfield pixel, every layer is
-    // copied whole pixels to whole pixels and only the part of it inside
-    // the area: no clipping, which costs the canvas more than the copies.
-    // Below that, a sprite's pixels are not whole, and the area clips.
+    // Puts the playfield rectangle `area` together afresh in the buffer,
+    // from the bottom up.
     paint(frame, area) {
-        const c = this.context;
         const title = this.titleArea(frame.title);
-        if (title && contains(title, area)) {
-            // Nothing else shows under the panel.
-            this.paintTitle(frame.title, area);
-            return;
-        }
-        const whole = Number.isInteger(this.k);
-        const clipped = !whole || (title && intersects(title, area));
-        if (clipped) {
-            c.save();
-            c.beginPath();
-            c.rect(this.edge(area.x), this.edge(area.y),
-                this.edge(area.x + area.w) - this.edge(area.x), this.edge(area.y + area.h) - this.edge(area.y));
-            c.clip();
-        }
-        this.copy(this.scaled[kBackground], 0, 0, this.client.w, this.client.h, area);
-        this.labels.forEach((label, i) => {
-            if (intersects(label.box, area)) {
-                const image = this.labelImage(label, i === 0 ? frame.label1 : frame.label2);
-                this.copy(image, label.box.x, label.box.y, label.box.w, label.box.h, area);
+        if (!(title && contains(title, area))) {
+            // Under a panel that covers the area nothing else shows.
+            this.copy(this.scaled[kBackground], 0, 0, this.client.w, this.client.h, area);
+            this.labels.forEach((label, i) => {
+                if (intersects(label.box, area)) {
+                    const image = this.labelImage(label, i === 0 ? frame.label1 : frame.label2);
+                    this.copy(image, label.box.x, label.box.y, label.box.w, label.box.h, area);
+                }
+            });
+            for (const id of this.stack) {
+                const sprite = frame.sprites[id];
+                if (sprite.picture < 0) continue;
+                const picture = this.pictures[sprite.picture];
+                this.copy(this.scaled[sprite.picture], sprite.left, sprite.top, picture.width, picture.height, area);
             }
-        });
-        for (const id of this.stack) {
-            const sprite = frame.sprites[id];
-            if (sprite.picture < 0) continue;
-            const picture = this.pictures[sprite.picture];
-            this.copy(this.scaled[sprite.picture], sprite.left, sprite.top, picture.width, picture.height, area);
         }
-        if (clipped) {
-            if (title && intersects(title, area)) this.paintTitle(frame.title, area);
-            c.restore();
+        if (title && intersects(title, area)) {
+            this.copy(this.titleImage(frame.title), 0, 0, this.client.w, this.client.h, intersection(title, area));
         }
     }
 
     // Copies `image`, which shows the playfield rectangle (x, y, w, h) at
-    // this scale, where it lies in `area`.
+    // this scale from its top-left corner, where it lies in `area`: into
+    // the device pixels from edge(x) and edge(y) on, as far as the image
+    // reaches and no further than edge(x + w) and edge(y + h). Below scale
+    // 1 those may be a pixel off the image's size, which then stretches its
+    // last row or column by that pixel.
     copy(image, x, y, w, h, area) {
-        const x0 = Math.max(x, area.x);
-        const y0 = Math.max(y, area.y);
-        const x1 = Math.min(x + w, area.x + area.w);
-        const y1 = Math.min(y + h, area.y + area.h);
+        const x0 = Math.max(this.edge(x), this.edge(area.x));
+        const y0 = Math.max(this.edge(y), this.edge(area.y));
+        const x1 = Math.min(this.edge(x + w), this.edge(area.x + area.w));
+        const y1 = Math.min(this.edge(y + h), this.edge(area.y + area.h));
         if (x0 >= x1 || y0 >= y1) return;
-        if (Number.isInteger(this.k)) {
-            const k = this.k;
-            this.context.drawImage(image, (x0 - x) * k, (y0 - y) * k, (x1 - x0) * k, (y1 - y0) * k,
-                x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
-        } else {
-            // Whole, into its own whole device pixels (the same that clear
-            // it when it moves on; they may be a pixel off the enlarged
-            // image's size); the area clips.
-            const left = this.edge(x);
-            const top = this.edge(y);
-            this.context.drawImage(image, left, top, this.edge(x + w) - left, this.edge(y + h) - top);
+        const left = this.edge(x);
+        const top = this.edge(y);
+        const stride = this.canvas.width;
+        const buffer = this.buffer;
+        const from = image.data;
+        const lastColumn = image.width - 1;
+        const lastRow = image.height - 1;
+        const whole = x1 - left <= image.width;
+        for (let row = y0; row < y1; ++row) {
+            const source = Math.min(row - top, lastRow) * image.width;
+            const target = row * stride;
+            if (whole) {
+                buffer.set(from.subarray(source + x0 - left, source + x1 - left), target + x0);
+            } else {
+                for (let column = x0; column < x1; ++column) {
+                    buffer[target + column] = from[source + Math.min(column - left, lastColumn)];
+                }
+            }
         }
     }
 
-    // A label showing `text`, as an image of its box at this scale: drawn
-    // once for each text, since Label1 turns through the same few texts on
-    // every spin and Label2 steps through the counts.
+    // A label showing `text`, as the pixels of its box at this scale:
+    // drawn once for each text, since Label1 turns through the same few
+    // texts on every spin and Label2 steps through the counts.
     labelImage(label, text) {
         let image = label.images.get(text);
         if (image) return image;
         // Kept for the texts of a few games; a long session starts afresh.
-        if (label.images.size >= kLabelImagesKept) forget(label.images);
+        if (label.images.size >= kLabelImagesKept) label.images.clear();
         const { box } = label;
         // One drawing surface a label, drawn on again for each text.
         const width = this.edge(box.x + box.w) - this.edge(box.x);
         const height = this.edge(box.y + box.h) - this.edge(box.y);
         if (label.scratch?.canvas.width !== width || label.scratch?.canvas.height !== height) label.scratch = scratch(width, height);
-        const { canvas, context: c } = label.scratch;
-        image = { width, height };
+        const c = label.scratch.context;
         c.fillStyle = label.back;
-        c.fillRect(0, 0, image.width, image.height);
+        c.fillRect(0, 0, width, height);
         if (text.length > 0) {
             // The label's own pixels, its top-left corner at (0, 0).
-            c.setTransform(image.width / box.w, 0, 0, image.height / box.h, 0, 0);
+            c.setTransform(width / box.w, 0, 0, height / box.h, 0, 0);
             c.font = fontFor(label.pixels, label.bold, false);
             c.fillStyle = label.text;
             const left = label.centred ? (box.w - c.measureText(text).width) / 2 : label.inset;
@@ -375,25 +389,26 @@ export class PlayfieldRenderer {
             // One playfield pixel, in whole device pixels.
             const t = this.edge(box.x + 1) - this.edge(box.x);
             c.fillStyle = this.border;
-            c.fillRect(0, 0, image.width, t);
-            c.fillRect(0, image.height - t, image.width, t);
-            c.fillRect(0, 0, t, image.height);
-            c.fillRect(image.width - t, 0, t, image.height);
+            c.fillRect(0, 0, width, t);
+            c.fillRect(0, height - t, width, t);
+            c.fillRect(0, 0, t, height);
+            c.fillRect(width - t, 0, t, height);
         }
-        image = bitmapOf(canvas);
+        image = pixelsOf(label.scratch);
         label.images.set(text, image);
         return image;
     }
 
-    // The title panel's part in `area`: its back colour and its lines.
-    paintTitle(title, area) {
-        const c = this.context;
-        const x0 = this.edge(area.x);
-        const y0 = this.edge(area.y);
-        c.save();
-        c.beginPath();
-        c.rect(x0, y0, this.edge(area.x + area.w) - x0, this.edge(area.y + area.h) - y0);
-        c.clip();
+    // The title panel as the client area shows it, as pixels at this
+    // scale: its back colour and its lines, drawn again when its drawing
+    // changes.
+    titleImage(title) {
+        const key = [title.revision, title.which, title.left, title.top, title.width, title.height].join();
+        if (this.title.key === key) return this.title.image;
+        const surface = scratch(this.canvas.width, this.canvas.height);
+        const c = surface.context;
+        c.fillStyle = 'rgb(0,0,0)';
+        c.fillRect(0, 0, surface.canvas.width, surface.canvas.height);
         c.fillStyle = rgb(title.back);
         c.fillRect(this.edge(title.left), this.edge(title.top),
             this.edge(title.left + title.width) - this.edge(title.left), this.edge(title.top + title.height) - this.edge(title.top));
@@ -407,6 +422,7 @@ export class PlayfieldRenderer {
             // The cursor is the top-left corner of the first character cell.
             c.fillText(line.text, line.x, line.y + ascentFor(pixels));
         }
-        c.restore();
+        this.title = { key, image: pixelsOf(surface) };
+        return this.title.image;
     }
 }

@@ -430,13 +430,13 @@ describe('the page in Chromium', () => {
         };
         assert.ok((await axTexts()).includes('heading: ゾルカミナン'));
         await page.keyboard.press('KeyA');
-        await page.waitForFunction(() => document.getElementById('state-balls').textContent === '持ち球 30');
+        await page.waitForFunction(() => document.getElementById('state-balls').getAttribute('aria-label') === '持ち球 30');
         // While nothing changes, nothing is written, though every tick
         // writes both labels.
         const writes = await page.evaluate(async () => {
             let n = 0;
             const observer = new MutationObserver((records) => { n += records.length; });
-            observer.observe(document.getElementById('state'), { subtree: true, childList: true, characterData: true });
+            observer.observe(document.getElementById('state'), { subtree: true, childList: true, characterData: true, attributes: true });
             await new Promise((r) => setTimeout(r, 500));
             observer.disconnect();
             return n;
@@ -444,10 +444,10 @@ describe('the page in Chromium', () => {
         assert.equal(writes, 0);
         await page.keyboard.press('ArrowDown');
         await balls(page, 29);
-        await page.waitForFunction(() => document.getElementById('state-balls').textContent === '持ち球 29');
+        await page.waitForFunction(() => document.getElementById('state-balls').getAttribute('aria-label') === '持ち球 29');
         const texts = await axTexts();
-        assert.ok(texts.some((t) => /^StaticText: 持ち球 29$/.test(t)), texts.join('\n'));
-        assert.ok(texts.some((t) => /^StaticText: 135$/.test(t)), texts.join('\n'));
+        assert.ok(texts.includes('image: 持ち球 29'), texts.join('\n'));
+        assert.ok(texts.includes('image: Reels 135'), texts.join('\n'));
         // Not a live region: nothing is read out on its own at every tick.
         assert.equal(await page.$eval('#state', (e) => e.closest('[aria-live], [role="status"], [role="log"], [role="alert"]')), null);
         assert.deepEqual(errors, []);

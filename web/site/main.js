@@ -411,15 +411,20 @@ class Page {
     // The ball counter and the reel digits as text for assistive
     // technology, written only when they change. Not a live region: the
     // counter steps and the reels turn on every tick, too fast to be read
-    // out; they are there to be read when the player asks.
+    // out; they are there to be read when the player asks. Held as the
+    // names of two images rather than as text, since a name costs the
+    // page no layout when it changes, and text written on every tick of a
+    // spin would.
     tell(frame) {
         if (frame.label2 !== this.shownTexts.balls) {
             this.shownTexts.balls = frame.label2;
-            stateBalls.textContent = frame.label2;
+            // The counter is empty until the first tick of the first game.
+            stateBalls.hidden = frame.label2.length === 0;
+            if (frame.label2.length > 0) stateBalls.setAttribute('aria-label', frame.label2);
         }
         if (frame.label1 !== this.shownTexts.reels) {
             this.shownTexts.reels = frame.label1;
-            stateReels.textContent = frame.label1;
+            stateReels.setAttribute('aria-label', `Reels ${frame.label1}`);
         }
     }
 

@@ -116,6 +116,10 @@ function pixelsOf({ canvas, context }) {
     return { width: image.width, height: image.height, data: new Uint32Array(image.data.buffer) };
 }
 
+// Runs of pixels at least this long are copied by the typed array itself;
+// shorter ones, most of a frame's, one by one, which makes no garbage.
+const kLongRun = 128;
+
 // How many images of its texts a label keeps: every reel text, and the
 // counts of a few games.
 const kLabelImagesKept = 160;
@@ -168,7 +172,9 @@ export class PlayfieldRenderer {
     // fitLabel1Pixels() of the loaded font.
     constructor(canvas, pictures, look, label1Pixels) {
         this.canvas = canvas;
-        this.context = canvas.getContext('2d', { alpha: false });
+        // Desynchronized: handed to the screen without waiting on the rest
+        // of the page, which measurably costs the page less a frame.
+        this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
         this.pictures = pictures;
         this.client = { x: 0, y: 0, w: look.width, h: look.height };
         this.stack = look.stack;
@@ -350,8 +356,10 @@ export class PlayfieldRenderer {
         for (let row = y0; row < y1; ++row) {
             const source = Math.min(row - top, lastRow) * image.width;
             const target = row * stride;
-            if (whole) {
+            if (whole && x1 - x0 >= kLongRun) {
                 buffer.set(from.subarray(source + x0 - left, source + x1 - left), target + x0);
+            } else if (whole) {
+                for (let column = x0, at = source + x0 - left; column < x1; ++column, ++at) buffer[target + column] = from[at];
             } else {
                 for (let column = x0; column < x1; ++column) {
                     buffer[target + column] = from[source + Math.min(column - left, lastColumn)];

@@ -557,6 +557,30 @@ describe('the page in Chromium', () => {
         });
     }
 
+    test('gamepad: the south button is OK at the game-over box, and its press does not start the next game', async () => {
+        const { page, errors } = await openPage();
+        const button = await stubPad(page);
+        await page.evaluate(() => window.testPad.plug());
+        await playToGameOver(page);
+        // Any other button does nothing to the box.
+        await button(3, true);
+        await button(3, false);
+        assert.equal((await dialogState(page)).open, true);
+        await button(0, true);
+        await page.waitForFunction(() => !document.getElementById('gameover').open);
+        await sleep(200);
+        assert.equal((await shown(page)).title.visible, true, 'the press that closed the box started a game');
+        await button(0, false);
+        await sleep(200);
+        assert.equal((await shown(page)).title.visible, true, 'the release of that press started a game');
+        // The next press is the game's again.
+        await button(3, true);
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 2000 });
+        await button(3, false);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test('a stall lays a fresh tick grid instead of a burst of ticks, and a hidden page gets none', async () => {
         const { page } = await openPage();
         await page.keyboard.press('KeyA');

@@ -28,6 +28,8 @@ const kButtonKeys = new Set(['Enter', ' ']);
 // The gamepad buttons that are the Down arrow, in the standard mapping:
 // the south face button and the D-pad's down.
 const kPadDownButtons = new Set([0, 13]);
+// The button that says OK to the game-over box: the south face button.
+const kPadOkButton = 0;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;
@@ -280,9 +282,10 @@ class Page {
     // as long as any finger or button is.
     onPress(event) {
         event.preventDefault();
-        if (event.currentTarget === downButton) this.pressBeforeClick = true;
         this.catchUp();
         if (this.boxOpen || event.button !== 0) return;
+        // The click that ends this press is the press's.
+        if (event.currentTarget === downButton) this.pressBeforeClick = true;
         event.currentTarget.setPointerCapture(event.pointerId);
         this.hold(`pointer ${event.pointerId}`);
     }
@@ -313,8 +316,9 @@ class Page {
     //
     // Any button starts a game from the title, as any key does; the south
     // face button and the D-pad's down are the Down arrow; the others do
-    // nothing in play. A pad plugged in at any time is read from its first
-    // press: the pads are read once a frame while there are any.
+    // nothing in play. At the game-over box the south button is its OK, as
+    // Enter is. A pad plugged in at any time is read from its first press:
+    // the pads are read once a frame while there are any.
 
     findPads() {
         const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
@@ -335,7 +339,10 @@ class Page {
                 const id = `${pad.index} ${i}`;
                 now.add(id);
                 // Pressed at the box: the box's until released.
-                if (this.boxOpen) pads.kept.add(id);
+                if (this.boxOpen && !pads.kept.has(id)) {
+                    pads.kept.add(id);
+                    if (i === kPadOkButton && !pads.pressed.has(id)) dialog.close('ok');
+                }
                 if (pads.kept.has(id)) return;
                 if (kPadDownButtons.has(i)) down = true;
                 else if (!pads.pressed.has(id)) this.keyDown(kNoKeyCode);

@@ -651,7 +651,9 @@ describe('the page in Chromium', () => {
         const sizes = [[320, 568], [360, 740], [390, 844], [844, 340], [1280, 720], [1920, 1080]];
         const screens = join(webDir, 'screens');
         const table = [];
+        // The table of what each screen showed, beside the screenshots.
         after(() => {
+            if (table.length === 0) return;
             mkdirSync(screens, { recursive: true });
             writeFileSync(join(screens, 'viewports.txt'), `${table.join('\n')}\n`);
         });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/game_font.h"
+#include "ui/playfield_look.h"
 #include "ui/sdl_handles.h"
 
 #include <span>
@@ -24,9 +25,8 @@ struct LabelLook {
     bool ownFace;
 };
 
-// The border of a bordered label: a dark line, so a white label reads as a
-// framed display window.
-inline constexpr SDL_Color kLabelBorder{64, 64, 64, 255};
+// The border of a bordered label (ui/playfield_look.h), for SDL.
+inline constexpr SDL_Color kLabelBorder{kLabelBorderColour.r, kLabelBorderColour.g, kLabelBorderColour.b, 255};
 
 // The em height, in pixels at the 96-DPI size, at which every one of
 // `texts` shows whole in the label: at least one pixel clear of its border

@@ -9,21 +9,6 @@ namespace zk::ui {
 
 namespace {
 
-// The stacking order, bottom first; the background lies under all of it
-// and the title panel, while visible, over all of it.
-//
-// Labels lie lowest: the pockets never reach them, and the balls that fall
-// across the reel display and the ball counter stay in sight over them. The
-// pockets come next, then the launch spring, whose last coil row lies on
-// the top row of the counter and shows whole. The balls lie on top of
-// everything, lower-numbered balls over higher ones, so a ball is never
-// lost behind a pocket it flies past or the spring it drops by.
-constexpr std::array kSpriteStack{
-    star(2), star(1), star(0), gate(2), gate(1), gate(0), SpriteId::cue,
-    ball(4), ball(3), ball(2), ball(1), ball(0),
-};
-static_assert(kSpriteStack.size() == kSpriteCount, "every sprite has its place in the stack");
-
 // The background covers the client area from its top-left corner; the
 // picture pixels beyond it are simply not drawn. Being opaque, it leaves
 // nothing of the previous frame showing, so no frame needs clearing.
@@ -91,10 +76,26 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 }  // namespace
 
-const LabelLook kLabel1Look{
-    {152, 152, 57, 35}, {255, 255, 255, 255}, {255, 0, 0, 255}, 24.0, true, true, true, true};
-const LabelLook kLabel2Look{
-    {0, 288, 97, 25}, {0, 0, 0, 255}, {255, 255, 255, 255}, 14.25, false, false, false, false};
+namespace {
+
+constexpr SDL_Color sdlColour(Rgb c) { return {c.r, c.g, c.b, 255}; }
+
+constexpr LabelLook lookOf(const LabelStyle& style, bool ownFace) {
+    return {{style.box.x, style.box.y, style.box.w, style.box.h},
+            sdlColour(style.back),
+            sdlColour(style.text),
+            style.points,
+            style.bold,
+            style.centred,
+            style.border,
+            ownFace};
+}
+
+}  // namespace
+
+// The reel digits change on every tick of a spin: a face of their own.
+constexpr LabelLook kLabel1Look = lookOf(kLabel1Style, true);
+constexpr LabelLook kLabel2Look = lookOf(kLabel2Style, false);
 
 const std::vector<std::string>& reelTexts() {
     static const std::vector<std::string> texts = [] {

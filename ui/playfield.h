@@ -14,6 +14,7 @@
 #include "ui/game_font.h"
 #include "ui/label.h"
 #include "ui/pictures.h"
+#include "ui/playfield_look.h"
 #include "ui/playfield_size.h"
 #include "ui/run_picture.h"
 #include "ui/scene.h"

@@ -13,6 +13,8 @@
 #include "game/clock_random.h"
 #include "game/form1.h"
 #include "ui/pixels.h"
+#include "ui/playfield_look.h"
+#include "ui/playfield_size.h"
 #include "ui/platform.h"
 #include "ui/tick_schedule.h"
 
@@ -151,6 +153,22 @@ const char* handOver(std::string_view text) {
     return held.c_str();
 }
 
+// The look of Label1 (0) or Label2 (1).
+const zk::ui::LabelStyle& labelStyle(int label) {
+    return label == 0 ? zk::ui::kLabel1Style : zk::ui::kLabel2Style;
+}
+
+std::string_view labelOf(int which, int label) {
+    return game().frame(which).label(label == 0 ? zk::LabelId::Label1 : zk::LabelId::Label2);
+}
+
+// What zk_label last handed over, by frame (the game's, the one behind the
+// box) and label.
+std::string& lastLabel(int which, int label) {
+    static std::string last[2][2];
+    return last[which == 1 ? 1 : 0][label == 0 ? 0 : 1];
+}
+
 const zk::SpriteView* spriteAt(int which, int sprite) {
     if (sprite < 0 || sprite >= zk::kSpriteCount) return nullptr;
     return &game().frame(which).sprites[static_cast<std::size_t>(sprite)];
@@ -191,6 +209,36 @@ EMSCRIPTEN_KEEPALIVE const char* zk_box_title() {
 }
 EMSCRIPTEN_KEEPALIVE void zk_box_close(double now) { game().closeBox(now); }
 
+// ---- how the playfield is put together (ui/playfield_look.h) ----
+//
+// The same for every frame; the page reads it once and draws from the
+// definition the desktop draws from.
+
+EMSCRIPTEN_KEEPALIVE int zk_client_width() { return zk::ui::kClientWidth; }
+EMSCRIPTEN_KEEPALIVE int zk_client_height() { return zk::ui::kClientHeight; }
+// The SpriteId at `place` in the stacking order, bottom first.
+EMSCRIPTEN_KEEPALIVE int zk_stack_sprite(int place) {
+    if (place < 0 || place >= zk::kSpriteCount) return -1;
+    return static_cast<int>(zk::ui::kSpriteStack[static_cast<std::size_t>(place)]);
+}
+// Label1 (0) or Label2 (1): the box in client pixels, the colours as
+// 0xRRGGBB, the font size in hundredths of a point, and 1 bold + 2 centred
+// + 4 bordered.
+EMSCRIPTEN_KEEPALIVE int zk_label_x(int label) { return labelStyle(label).box.x; }
+EMSCRIPTEN_KEEPALIVE int zk_label_y(int label) { return labelStyle(label).box.y; }
+EMSCRIPTEN_KEEPALIVE int zk_label_width(int label) { return labelStyle(label).box.w; }
+EMSCRIPTEN_KEEPALIVE int zk_label_height(int label) { return labelStyle(label).box.h; }
+EMSCRIPTEN_KEEPALIVE int zk_label_back(int label) { return packed(labelStyle(label).back); }
+EMSCRIPTEN_KEEPALIVE int zk_label_text(int label) { return packed(labelStyle(label).text); }
+EMSCRIPTEN_KEEPALIVE int zk_label_centipoints(int label) {
+    return static_cast<int>(std::lround(labelStyle(label).points * 100));
+}
+EMSCRIPTEN_KEEPALIVE int zk_label_style(int label) {
+    const zk::ui::LabelStyle& style = labelStyle(label);
+    return (style.bold ? 1 : 0) | (style.centred ? 2 : 0) | (style.border ? 4 : 0);
+}
+EMSCRIPTEN_KEEPALIVE int zk_label_border() { return packed(zk::ui::kLabelBorderColour); }
+
 // ---- the frame: `which` is 0 for the game's own, 1 for the one behind the box ----
 
 EMSCRIPTEN_KEEPALIVE int zk_sprite_count() { return zk::kSpriteCount; }
@@ -208,8 +256,18 @@ EMSCRIPTEN_KEEPALIVE int zk_sprite_picture(int which, int sprite) {
     return view && view->picture ? static_cast<int>(*view->picture) : -1;
 }
 // Label1 (0) or Label2 (1), UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* zk_label(int which, int label) {
-    return handOver(game().frame(which).label(label == 0 ? zk::LabelId::Label1 : zk::LabelId::Label2));
+// With `remember` 1, the text is also kept to tell a change by
+// (zk_label_changed).
+EMSCRIPTEN_KEEPALIVE const char* zk_label(int which, int label, int remember) {
+    const std::string_view text = labelOf(which, label);
+    if (remember) lastLabel(which, label).assign(text);
+    return handOver(text);
+}
+// 1 if the label's text differs from the one zk_label last remembered for
+// it: the game writes both labels on every tick, mostly with the text they
+// had, and the page makes a string only of a new one.
+EMSCRIPTEN_KEEPALIVE int zk_label_changed(int which, int label) {
+    return labelOf(which, label) == lastLabel(which, label) ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE double zk_title_revision(int which) {

@@ -4,8 +4,9 @@
 // (web.test.mjs) and the measurements (measure.mjs).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { extname, join, normalize, sep } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -31,6 +32,56 @@ export async function startServer(root) {
     });
     server.stderr.resume();  // the request log
     return { url, stop: () => server.kill() };
+}
+
+// The types a static host sends for the site's files.
+const kTypes = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+    '.wasm': 'application/wasm', '.png': 'image/png', '.woff2': 'font/woff2',
+    '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
+};
+
+// A static host for the offline tests, on loopback: it can be given
+// another build to serve (setRoot) and be cut off (setOffline), when every
+// connection is dropped as a lost network would drop it. It sends no
+// validators, so the browser's HTTP cache keeps nothing of its own.
+export async function startSiteServer(root) {
+    const state = { root, offline: false };
+    const sockets = new Set();
+    const server = createServer((request, response) => {
+        if (state.offline) {
+            request.socket.destroy();
+            return;
+        }
+        const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+        const file = normalize(join(state.root, path.endsWith('/') ? `${path}index.html` : path));
+        let body;
+        try {
+            if (!file.startsWith(state.root + sep)) throw new Error('outside the site');
+            body = readFileSync(file);
+        } catch {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' }).end(body);
+    });
+    server.on('connection', (socket) => {
+        sockets.add(socket);
+        socket.on('close', () => sockets.delete(socket));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        setRoot: (dir) => { state.root = dir; },
+        setOffline: (offline) => {
+            state.offline = offline;
+            if (offline) for (const socket of sockets) socket.destroy();
+        },
+        stop: () => new Promise((resolve) => {
+            for (const socket of sockets) socket.destroy();
+            server.close(resolve);
+        }),
+    };
 }
 
 // Chromium as root on a machine without a network: no sandbox, no GPU, and

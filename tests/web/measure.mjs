@@ -1,24 +1,38 @@
-// What the browser front end costs, as figures (a measurement, not a test:
-// it never fails on a slow machine).
+// What the browser front end costs, as figures, and what Lighthouse says of
+// it (a measurement, not a test: it never fails on a slow machine).
 //
 //   ./dev web measure [SECONDS]      (or, with the site built and npm ci run
-//   node tests/web/measure.mjs [--site build-web/site] [--seconds 10] [--loads 15])
+//   in tests/web and tests/web/lighthouse:
+//   node tests/web/measure.mjs [--site build-web/site] [--seconds 10]
+//                              [--rounds 2] [--loads 15] [--no-lighthouse])
 //
-// - transfer size: every file the page fetches to show its first frame, each
-//   gzip -9 as a server would send it, summed (goal <= 200 KB);
+// - transfer size: every file the page fetches for its first frame, and
+//   every file of the site (what the service worker fetches to keep the
+//   site offline on the first visit), each gzip -9 as a server would send
+//   it, summed (goal < 60 KiB for the whole site);
 // - load to first drawn frame: navigation start to the page's first drawn
 //   frame, in a fresh browser context each time (nothing cached), on
 //   loopback (goal <= 300 ms; median and worst of --loads);
-// - CPU per second of play: the game played by a scripted player beside an
-//   empty page that only runs requestAnimationFrame, both open at once in one
-//   browser, given the same keys; main-thread task time of each
-//   (Performance.getMetrics TaskDuration) per second (goal <= 1.25 x the
-//   empty page's).
-import { readFileSync, statSync } from 'node:fs';
+// - CPU per second of play, at playfield scale 1 and 2: the game played by
+//   a scripted player, beside a page with a canvas of the same size on
+//   which one pixel changes every frame, and an empty page that only runs
+//   requestAnimationFrame. Each run in a fresh browser of its own, the runs
+//   interleaved (game, pixel, empty, game, ...) for --rounds rounds, so a
+//   change in the machine's load falls on all alike. Two figures each: the
+//   page's main-thread task time (Performance.getMetrics TaskDuration) and
+//   the CPU time of the whole browser, every process of it, from /proc
+//   (goal: the game <= 1.1 x the pixel page);
+// - Lighthouse 12.2.3 (tests/web/lighthouse/, pinned: later ones need Node
+//   22): the four category scores, the metrics, and every audit it could
+//   not run, with its reason.
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, sleep, startServer } from './lib.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
 
 function option(name, fallback) {
     const at = process.argv.indexOf(`--${name}`);
@@ -26,9 +40,11 @@ function option(name, fallback) {
 }
 const site = resolve(option('site', 'build-web/site'));
 const seconds = Number(option('seconds', '10'));
+const rounds = Number(option('rounds', '2'));
 const loads = Number(option('loads', '15'));
-if (!(seconds > 0) || !(loads > 0)) {
-    process.stderr.write('usage: node tests/web/measure.mjs [--site DIR] [--seconds S] [--loads N]\n');
+const withLighthouse = !process.argv.includes('--no-lighthouse');
+if (!(seconds > 0) || !(loads > 0) || !(rounds > 0)) {
+    process.stderr.write('usage: node tests/web/measure.mjs [--site DIR] [--seconds S] [--rounds N] [--loads N] [--no-lighthouse]\n');
     process.exit(2);
 }
 try {
@@ -38,69 +54,104 @@ try {
     process.exit(1);
 }
 
+// The playfield's size in its own pixels.
+const kWidth = 326;
+const kHeight = 307;
+// Windows that give the playfield scale 1 and scale 2 (one device pixel a
+// CSS pixel): the layout's largest whole scale that fits.
+const kWindows = { 1: { width: 400, height: 420 }, 2: { width: 800, height: 760 } };
+// Clock ticks a second of /proc's CPU times.
+const kClockTicks = 100;
+
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
 };
+const firstFrame = (page) => page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
+const gzipped = (path) => gzipSync(readFileSync(path), { level: 9 }).length;
 
-const server = await startServer(site);
-const browser = await launchBrowser();
-try {
-    // ---- transfer size and load time ----
+// ---- transfer size and load time ----
+
+async function transferAndLoad() {
+    const browser = await launchBrowser();
     let files = [];
     const firstFrames = [];
-    for (let i = 0; i < loads; ++i) {
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({ width: 800, height: 700 });
-        await page.goto(server.url);
-        await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
-        const { firstFrame, resources } = await page.evaluate(() => ({
-            firstFrame: performance.getEntriesByName('zorukaminan-first-frame')[0].startTime,
-            resources: performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname),
-        }));
-        firstFrames.push(firstFrame);
-        if (i === 0) files = ['/index.html', ...new Set(resources)].sort();
-        await context.close();
+    try {
+        for (let i = 0; i < loads; ++i) {
+            const context = await browser.createBrowserContext();
+            const page = await context.newPage();
+            await page.setViewport({ width: 800, height: 700 });
+            await page.goto(server.url);
+            await firstFrame(page);
+            const { time, resources } = await page.evaluate(() => ({
+                time: performance.getEntriesByName('zorukaminan-first-frame')[0].startTime,
+                resources: performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname),
+            }));
+            firstFrames.push(time);
+            if (i === 0) files = ['/index.html', ...new Set(resources)].sort();
+            await context.close();
+        }
+    } finally {
+        await browser.close();
     }
 
-    console.log('Transfer size (each file gzip -9, as fetched for the first frame):');
+    console.log('Transfer size (each file gzip -9):');
     let raw = 0;
     let packed = 0;
     for (const path of files) {
         const data = readFileSync(join(site, path));
-        const gz = gzipSync(data, { level: 9 }).length;
+        const gz = gzipped(join(site, path));
         raw += data.length;
         packed += gz;
         console.log(`  ${path.padEnd(36)} ${String(data.length).padStart(8)} B  ${String(gz).padStart(8)} B gzip`);
     }
-    console.log(`  ${'total'.padEnd(36)} ${String(raw).padStart(8)} B  ${String(packed).padStart(8)} B gzip = ${(packed / 1024).toFixed(1)} KiB (goal <= 200 KB)`);
+    console.log(`  ${'for the first frame'.padEnd(36)} ${String(raw).padStart(8)} B  ${String(packed).padStart(8)} B gzip = ${(packed / 1024).toFixed(1)} KiB`);
+    const everything = readdirSync(site, { recursive: true, withFileTypes: true }).filter((e) => e.isFile())
+        .map((e) => join(e.parentPath ?? e.path, e.name));
+    const whole = everything.reduce((sum, path) => sum + gzipped(path), 0);
+    console.log(`  ${'the whole site, kept offline'.padEnd(36)} ${String(everything.length).padStart(6)} files ${String(whole).padStart(8)} B gzip = ` +
+        `${(whole / 1024).toFixed(1)} KiB (goal < 60 KiB)`);
 
     console.log(`\nLoad to first drawn frame, ${loads} cold loads on loopback: median ${median(firstFrames).toFixed(0)} ms, ` +
         `best ${Math.min(...firstFrames).toFixed(0)} ms, worst ${Math.max(...firstFrames).toFixed(0)} ms (goal <= 300 ms)`);
+}
 
-    // ---- CPU per second of play ----
-    // Each in a window of its own: a tab behind another is hidden, and a
-    // hidden page gets no animation frames. A third page, for reference
-    // only: one that changes one pixel of a playfield-sized canvas on every
-    // frame, what any page that animates pays the browser at least.
-    const game = await browser.newPage({ type: 'window' });
-    const empty = await browser.newPage({ type: 'window' });
-    const pixel = await browser.newPage({ type: 'window' });
-    const pages = [game, empty, pixel];
-    for (const page of pages) await page.setViewport({ width: 800, height: 700 });
-    await game.goto(server.url);
-    await game.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
-    await empty.goto(`${server.url}fonts/LICENSE.txt`);  // any page of the same server, then emptied
-    await empty.evaluate(() => {
-        document.documentElement.innerHTML = '<body style="background:#000"></body>';
-        const frame = () => requestAnimationFrame(frame);
-        requestAnimationFrame(frame);
-    });
-    await pixel.goto(`${server.url}fonts/LICENSE.txt`);
-    await pixel.evaluate(() => {
-        document.documentElement.innerHTML = '<body style="background:#000"><canvas width="326" height="307"></canvas></body>';
-        const context = document.querySelector('canvas').getContext('2d');
+// ---- CPU per second of play ----
+
+// Every process of the browser: its own and its descendants', from /proc.
+function browserCpuSeconds(rootPid) {
+    const parents = new Map();
+    const times = new Map();
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+            // The fields after the command name, which is in parentheses.
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            parents.set(Number(entry), Number(fields[1]));
+            times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / kClockTicks);
+        } catch {
+            // gone in the meantime
+        }
+    }
+    const inTree = (pid) => {
+        for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
+        return false;
+    };
+    let total = 0;
+    for (const [pid, t] of times) if (inTree(pid)) total += t;
+    return total;
+}
+
+// The pages compared with the game, made from any page of the server.
+const kOtherPages = {
+    pixel: (canvasWidth, canvasHeight) => {
+        document.documentElement.innerHTML = '<body style="margin:0;background:#000;display:flex;height:100vh;align-items:center;justify-content:center"></body>';
+        const canvas = document.createElement('canvas');
+        canvas.width = canvasWidth;
+        canvas.height = canvasHeight;
+        document.body.appendChild(canvas);
+        const context = canvas.getContext('2d', { alpha: false });
         let n = 0;
         const frame = () => {
             context.fillStyle = ++n % 2 ? '#010101' : '#000';
@@ -108,61 +159,153 @@ try {
             requestAnimationFrame(frame);
         };
         requestAnimationFrame(frame);
-    });
-    // Every page counts its animation frames.
-    for (const page of pages) {
+    },
+    empty: () => {
+        document.documentElement.innerHTML = '<body style="background:#000"></body>';
+        const frame = () => requestAnimationFrame(frame);
+        requestAnimationFrame(frame);
+    },
+};
+
+// One run: `what` ('game', 'pixel' or 'empty') at playfield `scale`, in a
+// browser of its own, played for `seconds`.
+async function run(what, scale) {
+    const browser = await launchBrowser();
+    try {
+        const page = await browser.newPage({ type: 'window' });
+        await page.setViewport(kWindows[scale]);
+        if (what === 'game') {
+            await page.goto(server.url);
+            await firstFrame(page);
+            const shown = await page.evaluate(() => Number(document.documentElement.dataset.zkScale));
+            if (shown !== scale) throw new Error(`the playfield is at scale ${shown}, not ${scale}`);
+        } else {
+            await page.goto(`${server.url}fonts/LICENSE.txt`);
+            await page.evaluate(kOtherPages[what], kWidth * scale, kHeight * scale);
+        }
         await page.evaluate(() => {
             window.framesSeen = 0;
             const count = () => { ++window.framesSeen; requestAnimationFrame(count); };
             requestAnimationFrame(count);
         });
-    }
-    const sessions = await Promise.all(pages.map(async (page) => {
         const session = await page.createCDPSession();
         await session.send('Performance.enable', { timeDomain: 'threadTicks' });
-        return session;
-    }));
-    const taskSeconds = async (session) => {
-        const { metrics } = await session.send('Performance.getMetrics');
-        return metrics.find((m) => m.name === 'TaskDuration').value;
-    };
-    const visibility = await Promise.all(pages.map((p) => p.evaluate(() => document.visibilityState)));
+        const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        const pid = browser.process().pid;
+        await sleep(500);  // past the load's own work
 
-    const before = await Promise.all(sessions.map(taskSeconds));
-    const framesBefore = await Promise.all(pages.map((p) => p.evaluate(() => window.framesSeen)));
-    const ticksBefore = await game.evaluate(() => window.zorukaminan.ticks());
-    const start = Date.now();
-    // The player: mostly short holds over the pockets, now and then a long
-    // one; after a game over, OK and a new game.
-    let seed = 20261213;
-    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-    while (Date.now() - start < seconds * 1000) {
-        if (await game.evaluate(() => document.getElementById('gameover').open)) {
-            for (const page of pages) await page.keyboard.press('Enter');
-            await sleep(100);
+        const before = { task: await taskSeconds(), cpu: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
+        const start = Date.now();
+        // The player: mostly short holds over the pockets, now and then a
+        // long one; after a game over, OK and a new game. The same keys
+        // for every page.
+        let seed = 20261213;
+        const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+        while (Date.now() - start < seconds * 1000) {
+            if (what === 'game' && await page.evaluate(() => document.getElementById('gameover').open)) {
+                await page.keyboard.press('Enter');
+                await sleep(100);
+            }
+            const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
+            await page.keyboard.down('ArrowDown');
+            await sleep(hold);
+            await page.keyboard.up('ArrowDown');
+            await sleep(80 + random() * 150);
         }
-        const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
-        await Promise.all(pages.map((p) => p.keyboard.down('ArrowDown')));
-        await sleep(hold);
-        await Promise.all(pages.map((p) => p.keyboard.up('ArrowDown')));
-        await sleep(80 + random() * 150);
+        const elapsed = (Date.now() - start) / 1000;
+        const after = { task: await taskSeconds(), cpu: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
+        return {
+            task: (after.task - before.task) / elapsed,
+            cpu: (after.cpu - before.cpu) / elapsed,
+            frames: (after.frames - before.frames) / elapsed,
+            visibility: await page.evaluate(() => document.visibilityState),
+        };
+    } finally {
+        await browser.close();
     }
-    const elapsed = (Date.now() - start) / 1000;
-    const after = await Promise.all(sessions.map(taskSeconds));
-    const framesAfter = await Promise.all(pages.map((p) => p.evaluate(() => window.framesSeen)));
-    const ticksAfter = await game.evaluate(() => window.zorukaminan.ticks());
+}
 
-    const perSecond = after.map((a, i) => (a - before[i]) / elapsed);
-    console.log(`\nCPU per second of play, ${elapsed.toFixed(1)} s, the pages ${visibility.join('/')}:`);
-    console.log(`  game page  ${(perSecond[0] * 1000).toFixed(1)} ms main-thread task time a second, ` +
-        `${((framesAfter[0] - framesBefore[0]) / elapsed).toFixed(1)} frames/s, ${((ticksAfter - ticksBefore) / elapsed).toFixed(1)} ticks/s`);
-    console.log(`  empty page ${(perSecond[1] * 1000).toFixed(1)} ms main-thread task time a second, ` +
-        `${((framesAfter[1] - framesBefore[1]) / elapsed).toFixed(1)} frames/s`);
-    console.log(`  ratio      ${(perSecond[0] / perSecond[1]).toFixed(2)} x (goal <= 1.25 x)`);
-    console.log(`  for reference, a page changing one pixel of a ${326}x${307} canvas every frame: ` +
-        `${(perSecond[2] * 1000).toFixed(1)} ms a second, ${(perSecond[2] / perSecond[1]).toFixed(2)} x the empty page`);
-    console.log(`  load average ${loadavg().map((l) => l.toFixed(2)).join(' ')} (${cpus().length} cores)`);
+async function cpuOfPlay() {
+    const kinds = ['game', 'pixel', 'empty'];
+    const totals = {};
+    for (let round = 0; round < rounds; ++round) {
+        for (const scale of [1, 2]) {
+            for (const what of kinds) {
+                const got = await run(what, scale);
+                const key = `${what} ${scale}`;
+                totals[key] ??= { task: 0, cpu: 0, frames: 0, n: 0, visibility: new Set() };
+                const t = totals[key];
+                t.task += got.task;
+                t.cpu += got.cpu;
+                t.frames += got.frames;
+                t.n += 1;
+                t.visibility.add(got.visibility);
+            }
+        }
+    }
+    console.log(`\nCPU per second of play, ${rounds} rounds of ${seconds} s a page, each in a fresh browser, interleaved:`);
+    console.log('  scale  page    main thread   whole browser   frames/s   main thread     whole browser');
+    console.log('                 ms a second   ms a second                / pixel page    / pixel page');
+    for (const scale of [1, 2]) {
+        const pixel = totals[`pixel ${scale}`];
+        for (const what of kinds) {
+            const t = totals[`${what} ${scale}`];
+            const task = t.task / t.n;
+            const cpu = t.cpu / t.n;
+            console.log(`  ${String(scale).padEnd(6)} ${what.padEnd(7)} ${(task * 1000).toFixed(1).padStart(11)}   ${(cpu * 1000).toFixed(1).padStart(13)}   ` +
+                `${(t.frames / t.n).toFixed(1).padStart(8)}   ${(t.task / pixel.task).toFixed(2).padStart(10)} x    ${(t.cpu / pixel.cpu).toFixed(2).padStart(10)} x` +
+                `${[...t.visibility].join() === 'visible' ? '' : ` (pages ${[...t.visibility].join('/')})`}`);
+        }
+    }
+    console.log('  goal: the game <= 1.10 x the pixel page, at scale 1 and 2');
+}
+
+// ---- Lighthouse ----
+
+async function lighthouseReport() {
+    const entry = join(here, 'lighthouse/node_modules/lighthouse/core/index.js');
+    try {
+        statSync(entry);
+    } catch {
+        console.log('\nLighthouse: not installed (npm ci in tests/web/lighthouse; ./dev web measure does it)');
+        return;
+    }
+    const { default: lighthouse } = await import(pathToFileURL(entry).href);
+    const browser = await launchBrowser();
+    try {
+        const port = Number(new URL(browser.wsEndpoint()).port);
+        const { lhr } = await lighthouse(server.url, {
+            port, output: 'json', logLevel: 'error',
+            onlyCategories: ['performance', 'accessibility', 'best-practices', 'seo'],
+        }, {
+            extends: 'lighthouse:default',
+            // On loopback: no simulated slow network or CPU, the page as it loads.
+            settings: { formFactor: 'mobile', throttlingMethod: 'provided' },
+        });
+        console.log(`\nLighthouse ${lhr.lighthouseVersion} on ${lhr.environment.hostUserAgent.match(/Chrome\/[\d.]+/)?.[0]}, mobile, no throttling:`);
+        console.log(`  ${Object.values(lhr.categories).map((c) => `${c.title} ${Math.round(c.score * 100)}`).join(', ')}`);
+        const metric = (id) => lhr.audits[id]?.displayValue ?? lhr.audits[id]?.errorMessage ?? 'n/a';
+        console.log(`  first contentful paint ${metric('first-contentful-paint')}, largest contentful paint ${metric('largest-contentful-paint')}, ` +
+            `total blocking time ${metric('total-blocking-time')}, cumulative layout shift ${metric('cumulative-layout-shift')}, speed index ${metric('speed-index')}`);
+        const failed = Object.values(lhr.audits).filter((a) => a.scoreDisplayMode === 'error');
+        if (failed.length > 0) {
+            console.log(`  audits Lighthouse ${lhr.lighthouseVersion} could not run on this Chromium's traces:`);
+            for (const a of failed) console.log(`    ${a.id}: ${a.errorMessage}`);
+        }
+        const below = Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1 &&
+            ['binary', 'numeric', 'metricSavings'].includes(a.scoreDisplayMode));
+        for (const a of below) console.log(`  below full marks: ${a.id} (${a.score}) ${a.displayValue ?? ''}`);
+    } finally {
+        await browser.close();
+    }
+}
+
+const server = await startServer(site);
+try {
+    await transferAndLoad();
+    await cpuOfPlay();
+    if (withLighthouse) await lighthouseReport();
+    console.log(`\nload average ${loadavg().map((l) => l.toFixed(2)).join(' ')} (${cpus().length} cores)`);
 } finally {
-    await browser.close();
     server.stop();
 }

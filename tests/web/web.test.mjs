@@ -8,7 +8,7 @@
 // web_desktop_frames, which draws known frames with the desktop's code).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -174,7 +174,7 @@ describe('the page in Chromium', () => {
     const ticks = (page) => page.evaluate(() => window.zorukaminan.ticks());
     const dialogState = (page) => page.evaluate(() => {
         const box = document.getElementById('gameover');
-        return { open: box.open, title: box.querySelector('h1').textContent, prompt: box.querySelector('p').textContent };
+        return { open: box.open, title: box.querySelector('h2').textContent, prompt: box.querySelector('p').textContent };
     });
 
     // Quick shots, each pressed and released between two ticks, until the
@@ -213,6 +213,8 @@ describe('the page in Chromium', () => {
             const page = await browser.newPage({ type: 'window' });
             const errors = [];
             page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+            // From the network, not from an earlier page's service worker.
+            await page.setBypassServiceWorker(true);
             await page.setRequestInterception(true);
             page.on('request', (r) => (url.test(r.url()) ? r.respond({ status: 404, body: '' }) : r.continue()));
             await page.goto(server.url, { waitUntil: 'load' });
@@ -241,7 +243,7 @@ describe('the page in Chromium', () => {
         await sleep(250);  // some 16 ticks of charge: off the rail far along the top
         await page.keyboard.up('ArrowDown');
         await page.waitForFunction(() => {
-            const data = document.querySelector('#playfield .zk-sprites').getContext('2d').getImageData(70, 0, 170, 16).data;
+            const data = document.querySelector('#playfield canvas').getContext('2d').getImageData(70, 0, 170, 16).data;
             let n = 0;
             for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
             return n > 20;
@@ -329,11 +331,255 @@ describe('the page in Chromium', () => {
             await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
             await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 29', { timeout: 2000 });
             await press(page);
-            await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 28', { timeout: 2000 });
+            await fired(page, 1);
             assert.deepEqual(errors, []);
             await page.close();
         });
     }
+
+    // ---- the Down button for everyone ----
+
+    // How far the ball last fired got along the top rail: the page's own
+    // canvas at scale 1, light-grey ball pixels in the rail's rows.
+    const onTopRail = (page) => page.waitForFunction(() => {
+        const data = document.querySelector('#playfield canvas').getContext('2d').getImageData(70, 0, 170, 16).data;
+        let n = 0;
+        for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
+        return n > 20;
+    }, { polling: 'raf', timeout: 3000 });
+    const balls = (page, n) => page.waitForFunction((n) => window.zorukaminan.frame().label2 === `持ち球 ${n}`, { timeout: 3000 }, n);
+    // Ball i has been fired: in the first game its sprite leaves the row
+    // below the playfield where the window made it, whatever pockets pay
+    // meanwhile (which the counter would show).
+    const kParked = 500;
+    const fired = (page, i) => page.waitForFunction((i, parked) => window.zorukaminan.frame().sprites[i].top !== parked,
+        { timeout: 3000, polling: 'raf' }, i, kParked);
+    const stillParked = async (page, i) => (await shown(page)).sprites[i].top === kParked;
+    const pressed = (page) => page.$eval('#down', (b) => b.getAttribute('aria-pressed'));
+
+    test('Enter and Space held on the focused button charge, and their release fires', async () => {
+        const { page, errors } = await openPage();
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'down');
+        // The focus shows.
+        const ring = await page.$eval('#down', (b) => {
+            const s = getComputedStyle(b);
+            return { visible: b.matches(':focus-visible'), style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
+        });
+        assert.deepEqual(ring, { visible: true, style: 'solid', width: 3 });
+        // Enter on the title starts the game; its release fires ball 0.
+        await page.keyboard.down('Enter');
+        assert.equal(await pressed(page), 'true');
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+        await page.keyboard.up('Enter');
+        assert.equal(await pressed(page), 'false');
+        await balls(page, 29);
+        // Space held for some 16 ticks: a charged shot, off the rail far along the top.
+        await page.keyboard.down('Space');
+        await sleep(250);
+        await page.keyboard.up('Space');
+        await onTopRail(page);
+        await fired(page, 1);
+        assert.equal(await pressed(page), 'false');
+        // No click of the browser's own came after any of it: one shot each.
+        await sleep(300);
+        assert.ok(await stillParked(page, 2), 'a third ball was fired');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('clicks with no press before them take turns to charge and fire; a mouse click is a press', async () => {
+        const { page, errors } = await openPage();
+        // As switch access and voice control send them: a click event alone.
+        const click = () => page.$eval('#down', (b) => b.click());
+        await click();
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+        assert.equal(await pressed(page), 'true');
+        await click();  // fires ball 0
+        assert.equal(await pressed(page), 'false');
+        await balls(page, 29);
+        await click();  // charges
+        assert.equal(await pressed(page), 'true');
+        await sleep(250);
+        await click();  // fires, charged
+        assert.equal(await pressed(page), 'false');
+        await onTopRail(page);
+        await fired(page, 1);
+        // A mouse press and release is one shot, and leaves the button up.
+        await page.click('#down', { delay: 60 });
+        await fired(page, 2);
+        assert.equal(await pressed(page), 'false');
+        await sleep(300);
+        assert.ok(await stillParked(page, 3), 'the click after the press fired another ball');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    // ---- what assistive technology gets ----
+
+    test('the ball count and the reel digits are text to assistive technology, written only when they change', async () => {
+        const { page, errors } = await openPage();
+        const axTexts = async () => {
+            const texts = [];
+            const walk = (node) => {
+                if (node.name) texts.push(`${node.role}: ${node.name}${node.description ? ` (${node.description})` : ''}`);
+                node.children?.forEach(walk);
+            };
+            walk(await page.accessibility.snapshot({ interestingOnly: false }));
+            return texts;
+        };
+        assert.ok((await axTexts()).includes('heading: ゾルカミナン'));
+        await page.keyboard.press('KeyA');
+        await page.waitForFunction(() => document.getElementById('state-balls').getAttribute('aria-label') === '持ち球 30');
+        // While nothing changes, nothing is written, though every tick
+        // writes both labels.
+        const writes = await page.evaluate(async () => {
+            let n = 0;
+            const observer = new MutationObserver((records) => { n += records.length; });
+            observer.observe(document.getElementById('state'), { subtree: true, childList: true, characterData: true, attributes: true });
+            await new Promise((r) => setTimeout(r, 500));
+            observer.disconnect();
+            return n;
+        });
+        assert.equal(writes, 0);
+        await page.keyboard.press('ArrowDown');
+        await balls(page, 29);
+        await page.waitForFunction(() => document.getElementById('state-balls').getAttribute('aria-label') === '持ち球 29');
+        const texts = await axTexts();
+        assert.ok(texts.includes('image: 持ち球 29'), texts.join('\n'));
+        assert.ok(texts.includes('image: Reels 135'), texts.join('\n'));
+        // Not a live region: nothing is read out on its own at every tick.
+        assert.equal(await page.$eval('#state', (e) => e.closest('[aria-live], [role="status"], [role="log"], [role="alert"]')), null);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('the game-over box is announced as a dialog with its score', async () => {
+        const { page } = await openPage();
+        await playToGameOver(page);
+        const nodes = [];
+        const walk = (node) => { nodes.push(node); node.children?.forEach(walk); };
+        walk(await page.accessibility.snapshot());
+        const box = nodes.find((n) => n.role === 'dialog');
+        assert.ok(box, 'no dialog');
+        assert.equal(box.name, 'GAME OVER');
+        assert.match(box.description ?? '', /^SCORE \d+$/);
+        await page.close();
+    });
+
+    // axe-core, pinned by the lockfile, in the page as it stands.
+    const axeSource = readFileSync(join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
+    async function axeViolations(page) {
+        if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({ content: axeSource });
+        const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    }
+
+    test('axe finds no violation on the title, in play, or with the game-over box open', async () => {
+        const { page } = await openPage();
+        assert.deepEqual(await axeViolations(page), [], 'on the title');
+        await page.keyboard.press('KeyA');
+        await page.keyboard.press('ArrowDown');
+        await balls(page, 29);
+        assert.deepEqual(await axeViolations(page), [], 'in play');
+        await playToGameOver(page);
+        assert.deepEqual(await axeViolations(page), [], 'with the box open');
+        await page.close();
+    });
+
+    // ---- gamepads ----
+
+    // A stand-in for navigator.getGamepads: one pad in the standard
+    // mapping, plugged in when the test says, buttons pressed as it says.
+    async function stubPad(page) {
+        await page.evaluate(() => {
+            const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+            const pad = { id: 'stub pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+            let pads = [null, null, null, null];
+            Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => pads });
+            window.testPad = {
+                plug: () => {
+                    pads = [pad, null, null, null];
+                    dispatchEvent(new Event('gamepadconnected'));
+                },
+                button: (i, down) => Object.assign(buttons[i], { pressed: down, touched: down, value: down ? 1 : 0 }),
+            };
+        });
+        // The page reads pads once a frame.
+        return async (i, down) => {
+            await page.evaluate((i, down) => window.testPad.button(i, down), i, down);
+            await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        };
+    }
+
+    const padCases = [
+        ['any button starts a game from the title', 'pad', 3],
+        ['the D-pad down starts a game, and its release fires ball 0', 'pad', 13],
+        ['a pad plugged in mid-game', 'key', null],
+    ];
+    for (const [what, start, startButton] of padCases) {
+        test(`gamepad: ${what}; the south button and D-pad down charge and fire, the others do nothing in play`, async () => {
+            const { page, errors } = await openPage();
+            const button = await stubPad(page);
+            if (start === 'pad') await page.evaluate(() => window.testPad.plug());
+            if (start === 'key') await page.keyboard.press('KeyA');
+            if (startButton !== null) {
+                await button(startButton, true);
+                await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+                await button(startButton, false);
+            }
+            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+            if (start === 'key') await page.evaluate(() => window.testPad.plug());
+            // Ball 0 goes if the Down arrow started the game; else it is still to go.
+            let next = 0;
+            if (startButton === 13) await fired(page, next++);
+            await sleep(300);
+            assert.ok(await stillParked(page, next), 'a button that is not the Down arrow fired');
+            // The south button held: a charged shot.
+            await button(0, true);
+            await sleep(250);
+            await button(0, false);
+            await onTopRail(page);
+            await fired(page, next++);
+            // The D-pad down, a quick one, on the next ball.
+            await button(13, true);
+            await button(13, false);
+            await fired(page, next++);
+            // Every other button: nothing.
+            for (const other of [1, 2, 3, 9, 12, 14, 15]) {
+                await button(other, true);
+                await button(other, false);
+            }
+            await sleep(300);
+            assert.ok(await stillParked(page, next), 'a button that is not the Down arrow fired');
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+    }
+
+    test('gamepad: the south button is OK at the game-over box, and its press does not start the next game', async () => {
+        const { page, errors } = await openPage();
+        const button = await stubPad(page);
+        await page.evaluate(() => window.testPad.plug());
+        await playToGameOver(page);
+        // Any other button does nothing to the box.
+        await button(3, true);
+        await button(3, false);
+        assert.equal((await dialogState(page)).open, true);
+        await button(0, true);
+        await page.waitForFunction(() => !document.getElementById('gameover').open);
+        await sleep(200);
+        assert.equal((await shown(page)).title.visible, true, 'the press that closed the box started a game');
+        await button(0, false);
+        await sleep(200);
+        assert.equal((await shown(page)).title.visible, true, 'the release of that press started a game');
+        // The next press is the game's again.
+        await button(3, true);
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 2000 });
+        await button(3, false);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
 
     test('a stall lays a fresh tick grid instead of a burst of ticks, and a hidden page gets none', async () => {
         const { page } = await openPage();
@@ -369,33 +615,156 @@ describe('the page in Chromium', () => {
         await page.close();
     });
 
-    test('the playfield is centred and scaled by the largest whole factor, its backing store in device pixels', async () => {
+    test('the playfield is centred and scaled by the largest whole factor, its canvas in device pixels', async () => {
+        // The factor below 1 is what leaves room for the button below:
+        // (200 - 2 x 4 - 8 - 56) / 307.
         const cases = [
             { width: 400, height: 420, scale: 1, factor: 1 },
             { width: 1000, height: 800, scale: 1, factor: 2 },
             { width: 1000, height: 800, scale: 2, factor: 2 },
             { width: 1400, height: 1100, scale: 1.5, factor: 3 },
-            { width: 200, height: 200, scale: 1, factor: 1 },
+            { width: 200, height: 200, scale: 1, factor: 128 / 307 },
         ];
         for (const c of cases) {
             const { page } = await openPage(c);
             const got = await page.evaluate(() => {
                 const r = document.getElementById('playfield').getBoundingClientRect();
-                const label = document.querySelector('#playfield .zk-label1');
-                const title = document.querySelector('#playfield .zk-title');
+                const canvas = document.querySelector('#playfield canvas');
                 return {
                     left: r.left, right: innerWidth - r.right, width: r.width, height: r.height,
-                    label: [label.width, label.height], title: [title.width, title.height],
+                    canvas: [canvas.width, canvas.height],
                 };
             });
-            assert.equal(got.width, kWidth * c.factor, JSON.stringify(c));
-            assert.equal(got.height, kHeight * c.factor, JSON.stringify(c));
-            if (c.width >= kWidth) assert.ok(Math.abs(got.left - got.right) <= 1, `not centred: ${JSON.stringify(got)}`);
-            // The text is set in device pixels.
+            assert.ok(Math.abs(got.width - kWidth * c.factor) < 0.05, `${JSON.stringify(c)}: ${JSON.stringify(got)}`);
+            assert.ok(Math.abs(got.height - kHeight * c.factor) < 0.05, `${JSON.stringify(c)}: ${JSON.stringify(got)}`);
+            assert.ok(Math.abs(got.left - got.right) <= 1, `not centred: ${JSON.stringify(got)}`);
+            // Pictures and text alike in the device's own pixels.
             const devicePixels = c.factor * c.scale;
-            assert.deepEqual(got.label, [Math.round(57 * devicePixels), Math.round(35 * devicePixels)]);
-            assert.deepEqual(got.title, [Math.round(510 * devicePixels), Math.round(360 * devicePixels)]);
+            assert.deepEqual(got.canvas, [Math.round(kWidth * devicePixels), Math.round(kHeight * devicePixels)]);
             await page.close();
+        }
+    });
+
+    // ---- every screen ----
+
+    describe('every screen, in portrait and landscape', () => {
+        const sizes = [[320, 568], [360, 740], [390, 844], [844, 340], [1280, 720], [1920, 1080]];
+        const screens = join(webDir, 'screens');
+        const table = [];
+        // The table of what each screen showed, beside the screenshots.
+        after(() => {
+            if (table.length === 0) return;
+            mkdirSync(screens, { recursive: true });
+            writeFileSync(join(screens, 'viewports.txt'), `${table.join('\n')}\n`);
+        });
+        // Where the playfield's art shows near its corners: the two bevels
+        // at the top, the launch lane's wall at the bottom left.
+        const landmarks = [[0, 70, kBevelWhite], [325, 65, kBevelWhite], [25, 286, kWallGrey]];
+        for (const [a, b] of sizes) {
+            for (const [width, height] of [[Math.min(a, b), Math.max(a, b)], [Math.max(a, b), Math.min(a, b)]]) {
+                const phone = Math.min(width, height) < 600;
+                const scale = phone ? 2 : 1;
+                test(`${width}x${height}: the playfield's corners and the whole button on screen, nothing shifts`, async () => {
+                    const page = await browser.newPage({ type: 'window' });
+                    const errors = [];
+                    page.on('pageerror', (e) => errors.push(e.message));
+                    await page.evaluateOnNewDocument(() => {
+                        window.layoutShift = 0;
+                        new PerformanceObserver((list) => {
+                            for (const e of list.getEntries()) if (!e.hadRecentInput) window.layoutShift += e.value;
+                        }).observe({ type: 'layout-shift', buffered: true });
+                        document.addEventListener('DOMContentLoaded', () => {
+                            if (!document.getElementById('playfield')) return;  // not the game's page
+                            const place = (id) => JSON.stringify(document.getElementById(id).getBoundingClientRect());
+                            window.placesAtFirst = [place('playfield'), place('down')];
+                        });
+                    });
+                    await page.emulate({
+                        userAgent: await browser.userAgent(),
+                        viewport: { width, height, deviceScaleFactor: scale, isMobile: phone, hasTouch: true, isLandscape: width > height },
+                    });
+                    await page.goto(server.url, { waitUntil: 'load' });
+                    await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0, { timeout: 10000 });
+                    // A tap on the playfield starts the game; the art shows.
+                    const field = await (await page.$('#playfield')).boundingBox();
+                    await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
+                    await balls(page, 29);
+                    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+                    const got = await page.evaluate(() => {
+                        const rect = (id) => {
+                            const r = document.getElementById(id).getBoundingClientRect();
+                            return { x: r.x, y: r.y, w: r.width, h: r.height };
+                        };
+                        const p = rect('playfield');
+                        const b = rect('down');
+                        const hit = (x, y) => document.elementFromPoint(x, y)?.closest('#playfield, #down')?.id ?? null;
+                        const corners = (r, inset) => [[r.x + inset, r.y + inset], [r.x + r.w - inset, r.y + inset],
+                            [r.x + inset, r.y + r.h - inset], [r.x + r.w - inset, r.y + r.h - inset]];
+                        return {
+                            playfield: p, button: b,
+                            playfieldHits: corners(p, 0.5).map(([x, y]) => hit(x, y)),
+                            // Inside the button's rounded corners.
+                            buttonHits: corners(b, 6).map(([x, y]) => hit(x, y)),
+                            scale: Number(document.documentElement.dataset.zkScale),
+                            layout: document.documentElement.dataset.zkLayout,
+                            shift: window.layoutShift,
+                            placesAtFirst: window.placesAtFirst,
+                            placesNow: [JSON.stringify(document.getElementById('playfield').getBoundingClientRect()),
+                                JSON.stringify(document.getElementById('down').getBoundingClientRect())],
+                        };
+                    });
+                    const inside = (r) => r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height;
+                    const what = JSON.stringify(got);
+                    assert.ok(inside(got.playfield), `the playfield is cut: ${what}`);
+                    assert.ok(inside(got.button), `the button is cut: ${what}`);
+                    assert.deepEqual(got.playfieldHits, ['playfield', 'playfield', 'playfield', 'playfield'], what);
+                    assert.deepEqual(got.buttonHits, ['down', 'down', 'down', 'down'], what);
+                    // The largest whole scale where one fits, and no more
+                    // shrinking than needed where none does.
+                    if (width >= 334) {
+                        assert.ok(Number.isInteger(got.scale) && got.scale >= 1, what);
+                    } else {
+                        assert.ok(got.scale < 1 && got.playfield.w >= width - 2 * 4 - 0.5, what);
+                    }
+                    const roomy = (s) => [[s * kWidth + 8 + 96, s * kHeight], [s * kWidth, s * kHeight + 8 + 56]]
+                        .some(([w, h]) => w <= width - 8 && h <= height - 8);
+                    assert.ok(!roomy(Math.max(1, Math.floor(got.scale) + 1)), `a larger scale would fit: ${what}`);
+                    // Short screens get the button beside the playfield.
+                    if (height < kHeight + 8 + 56 + 8) assert.equal(got.layout, 'beside', what);
+                    // Nothing moved from the first layout on.
+                    assert.equal(got.shift, 0, what);
+                    assert.deepEqual(got.placesAtFirst, got.placesNow);
+
+                    // On the screenshot: the art near the corners, the button's face.
+                    const png = await page.screenshot({ captureBeyondViewport: false });
+                    mkdirSync(screens, { recursive: true });
+                    writeFileSync(join(screens, `${width}x${height}.png`), png);
+                    const shot = decodePng(Buffer.from(png));
+                    assert.equal(shot.width, width * scale);
+                    const colourNear = (cx, cy, colour) => {
+                        for (let y = Math.floor(cy) - 2; y <= Math.floor(cy) + 2; ++y) {
+                            for (let x = Math.floor(cx) - 2; x <= Math.floor(cx) + 2; ++x) {
+                                const i = (y * shot.width + x) * 3;
+                                if (shot.rgb[i] === colour[0] && shot.rgb[i + 1] === colour[1] && shot.rgb[i + 2] === colour[2]) return true;
+                            }
+                        }
+                        return false;
+                    };
+                    const k = got.playfield.w / kWidth;
+                    for (const [x, y, colour] of landmarks) {
+                        assert.ok(colourNear((got.playfield.x + (x + 0.5) * k) * scale, (got.playfield.y + (y + 0.5) * k) * scale, colour),
+                            `(${x}, ${y}) of the playfield is not on the screenshot`);
+                    }
+                    assert.ok(colourNear((got.button.x + 10) * scale, (got.button.y + 10) * scale, [0x33, 0x33, 0x33]), 'the button is not on the screenshot');
+                    const r = (v) => Math.round(v);
+                    table.push(`${width}x${height} (${scale}x, touch): ${got.layout}, scale ${got.scale.toFixed(3)}; ` +
+                        `playfield ${r(got.playfield.w)}x${r(got.playfield.h)} at ${r(got.playfield.x)},${r(got.playfield.y)}; ` +
+                        `button at ${r(got.button.x)},${r(got.button.y)}; all on screen; layout shift 0`);
+                    assert.deepEqual(errors, []);
+                    await page.close();
+                });
+            }
         }
     });
 
@@ -421,11 +790,14 @@ describe('the page in Chromium', () => {
             await page.evaluate(async (fs, s) => {
                 const { PlayfieldRenderer, loadPictures } = await import('./render.js');
                 document.getElementById('known-frame')?.remove();
-                const container = document.createElement('div');
-                container.id = 'known-frame';
-                document.body.appendChild(container);
-                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), window.zorukaminan.label1Pixels);
-                Object.assign(container.style, { position: 'fixed', left: '0px', top: '0px', zIndex: 10 });
+                const canvas = document.createElement('canvas');
+                canvas.id = 'known-frame';
+                document.body.appendChild(canvas);
+                const { look, label1Pixels } = window.zorukaminan;
+                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), look, label1Pixels);
+                Object.assign(canvas.style, {
+                    position: 'fixed', left: '0px', top: '0px', zIndex: 10, width: `${look.width * s}px`, height: `${look.height * s}px`,
+                });
                 renderer.setScale(s, devicePixelRatio);
                 for (const f of fs) {
                     renderer.draw(f);
@@ -490,11 +862,11 @@ describe('the page in Chromium', () => {
             // the page, so only the faults come back.
             const ringFaults = (pixels, scale) => page.evaluate(async (f, pixels, scale) => {
                 const { PlayfieldRenderer, loadPictures, everyReelText } = await import('./render.js');
-                const container = document.createElement('div');
-                const renderer = new PlayfieldRenderer(container, await loadPictures(document.baseURI), pixels);
+                const canvas = document.createElement('canvas');
+                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), window.zorukaminan.look, pixels);
                 renderer.setScale(scale, 1);
-                const context = container.querySelector('.zk-label1').getContext('2d');
-                const box = { x: 0, y: 0, w: 57 * scale, h: 35 * scale };
+                const context = canvas.getContext('2d');
+                const box = { x: 152 * scale, y: 152 * scale, w: 57 * scale, h: 35 * scale };
                 const faults = [];
                 for (const text of everyReelText()) {
                     renderer.draw({ ...f, label1: text });

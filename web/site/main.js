@@ -1,6 +1,7 @@
 // The page of ゾルカミナン: the game (zorukaminan.js + .wasm, the same game as
-// the desktop's) gets the page's keys, presses and ticks, and after every
-// event the page draws what the game's scene shows (render.js).
+// the desktop's) gets the page's keys, presses, clicks, gamepads and ticks,
+// and after every event the page draws what the game's scene shows
+// (render.js).
 //
 // Ticks: 64 a second on an absolute grid of performance.now(), kept by the
 // game's own tick schedule, run in order before each frame and each input
@@ -11,25 +12,37 @@
 // The game-over box is a modal <dialog> over the frame as it stood when the
 // game asked for it; while it is open no tick and no key reaches the game,
 // and the keys typed at it stay away from the game after it closes too.
-import { fitLabel1Pixels, kClientHeight, kClientWidth, kSpriteCount, loadPictures, PlayfieldRenderer } from './render.js';
+import { fitLabel1Pixels, loadPictures, PlayfieldRenderer } from './render.js';
 import { kFontFamily } from './font_metrics.js';
 
 // The Down arrow's virtual key code: charges on press, fires on release.
 const kDownArrowKey = 40;
+// The code of a key that has none, which no game key uses: what a
+// gamepad's other buttons are to the game (any of them starts a game from
+// the title, as any key does, and does nothing in play).
+const kNoKeyCode = 0;
 // Keys that would scroll the page rather than play.
 const kScrollKeys = new Set([32, 33, 34, 35, 36, 37, 38, 39, 40]);
-// Room kept around the Down button, in CSS pixels (the gap above it and a
-// margin below).
-const kButtonRoom = 16;
+// The keys that press a focused button.
+const kButtonKeys = new Set(['Enter', ' ']);
+// The gamepad buttons that are the Down arrow, in the standard mapping:
+// the south face button and the D-pad's down.
+const kPadDownButtons = new Set([0, 13]);
+// The button that says OK to the game-over box: the south face button.
+const kPadOkButton = 0;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;
 
+const root = document.documentElement;
 const playfield = document.getElementById('playfield');
+const canvas = playfield.querySelector('canvas');
 const downButton = document.getElementById('down');
 const dialog = document.getElementById('gameover');
 const dialogTitle = document.getElementById('gameover-title');
 const dialogPrompt = document.getElementById('gameover-prompt');
+const stateBalls = document.getElementById('state-balls');
+const stateReels = document.getElementById('state-reels');
 
 function fail(message) {
     console.error(`zorukaminan: ${message}`);
@@ -40,15 +53,21 @@ function fail(message) {
 
 // ---- reading the game's frame ----
 
-function readFrame(game, which, into) {
-    for (let i = 0; i < kSpriteCount; ++i) {
+function readFrame(game, which, into, follow = false) {
+    for (let i = 0; i < into.sprites.length; ++i) {
         const sprite = into.sprites[i];
         sprite.left = game._zk_sprite_left(which, i);
         sprite.top = game._zk_sprite_top(which, i);
         sprite.picture = game._zk_sprite_picture(which, i);
     }
-    into.label1 = game.UTF8ToString(game._zk_label(which, 0));
-    into.label2 = game.UTF8ToString(game._zk_label(which, 1));
+    // The page's own frame (`follow`), read after every change, makes a
+    // string of a label's text only when it changed; any other read takes
+    // it whole.
+    const whole = !follow || into.which !== which;
+    const remember = follow ? 1 : 0;
+    if (whole || game._zk_label_changed(which, 0)) into.label1 = game.UTF8ToString(game._zk_label(which, 0, remember));
+    if (whole || game._zk_label_changed(which, 1)) into.label2 = game.UTF8ToString(game._zk_label(which, 1, remember));
+    into.which = which;
     const title = into.title;
     title.visible = game._zk_title_visible(which) !== 0;
     title.left = game._zk_title_left(which);
@@ -79,13 +98,36 @@ function readFrame(game, which, into) {
     return into;
 }
 
+// How the playfield is put together, as the game defines it for the
+// desktop too: its size, the sprites' stacking order and the labels' looks.
+function readLook(game) {
+    return {
+        width: game._zk_client_width(),
+        height: game._zk_client_height(),
+        stack: Array.from({ length: game._zk_sprite_count() }, (_, i) => game._zk_stack_sprite(i)),
+        labels: [0, 1].map((label) => {
+            const style = game._zk_label_style(label);
+            return {
+                box: [game._zk_label_x(label), game._zk_label_y(label), game._zk_label_width(label), game._zk_label_height(label)],
+                back: unpack(game._zk_label_back(label)),
+                text: unpack(game._zk_label_text(label)),
+                points: game._zk_label_centipoints(label) / 100,
+                bold: (style & 1) !== 0,
+                centred: (style & 2) !== 0,
+                border: (style & 4) !== 0,
+            };
+        }),
+        border: unpack(game._zk_label_border()),
+    };
+}
+
 function unpack(rgb) {
     return [(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff];
 }
 
-function emptyFrame() {
+function emptyFrame(spriteCount) {
     return {
-        sprites: Array.from({ length: kSpriteCount }, () => ({ left: 0, top: 0, picture: -1 })),
+        sprites: Array.from({ length: spriteCount }, () => ({ left: 0, top: 0, picture: -1 })),
         label1: '',
         label2: '',
         title: { visible: false, left: 0, top: 0, width: 0, height: 0, back: [0, 0, 0], revision: -1, which: -1, lines: [] },
@@ -98,19 +140,28 @@ class Page {
     constructor(game, renderer) {
         this.game = game;
         this.renderer = renderer;
-        this.frame = emptyFrame();
+        this.spriteCount = game._zk_sprite_count();
+        this.frame = emptyFrame(this.spriteCount);
         this.frameRequest = 0;
         this.changed = true;    // the game may show something not drawn yet
-        this.pressing = new Set();  // pointers holding the Down arrow
+        // What holds the Down arrow for the page: pointers on the playfield
+        // or the button, a key on the focused button, a click's toggle, a
+        // gamepad. The game hears a press when the first takes hold and the
+        // release when the last lets go.
+        this.holding = new Set();
+        this.pressBeforeClick = false;  // a pointer press on the button, whose click follows
         this.keptFromGame = new Set();  // keys typed at the box, until released
+        this.pads = { active: false, down: false, pressed: new Set(), kept: new Set() };
         this.boxOpen = false;   // from the game's request until the box closed
         this.resolution = null; // the media query that tells a change of zoom
         this.firstFrameDrawn = false;
+        this.shownTexts = { balls: null, reels: null };
     }
 
     start() {
         this.game._zk_load(performance.now());
         this.layOut();
+        // After the layout script's own handler (index.html), which sets the scale.
         addEventListener('resize', () => this.layOut());
         document.addEventListener('keydown', (e) => this.onKey(e, true));
         document.addEventListener('keyup', (e) => this.onKey(e, false));
@@ -120,20 +171,21 @@ class Page {
             target.addEventListener('pointercancel', (e) => this.onRelease(e));
             target.addEventListener('contextmenu', (e) => e.preventDefault());
         }
+        downButton.addEventListener('click', () => this.onClick());
+        addEventListener('gamepadconnected', () => this.findPads());
+        addEventListener('gamepaddisconnected', () => this.findPads());
         document.addEventListener('visibilitychange', () => this.onVisibility());
         dialog.addEventListener('close', () => this.onBoxClosed());
+        this.findPads();
         this.afterEvent();
     }
 
-    // The playfield centred and scaled by the largest whole factor that
-    // fits the window above the Down button (at least 1), its text in the
-    // device's own pixels.
+    // The canvas's pixels follow the playfield's size on the page (set by
+    // the layout script in index.html before the first frame) and the
+    // device's pixels.
     layOut() {
-        const room = document.documentElement;
-        const buttonRow = downButton.offsetHeight + kButtonRoom;
-        const factor = Math.max(1, Math.floor(Math.min(room.clientWidth / kClientWidth,
-            (room.clientHeight - buttonRow) / kClientHeight)));
-        this.renderer.setScale(factor, devicePixelRatio || 1);
+        const scale = Number(root.dataset.zkScale) || 1;
+        this.renderer.setScale(scale, devicePixelRatio || 1);
         this.changed = true;
         this.requestFrame();
         // A change of zoom changes devicePixelRatio without always resizing.
@@ -165,6 +217,34 @@ class Page {
 
     // ---- input ----
 
+    keyDown(code) {
+        this.game._zk_keydown(code, 0, performance.now());
+        this.afterEvent();
+    }
+
+    keyUp(code) {
+        this.game._zk_keyup(code, 0, performance.now());
+        this.afterEvent();
+    }
+
+    // `source` takes hold of the Down arrow, or lets go of it.
+    hold(source) {
+        const first = this.holding.size === 0;
+        this.holding.add(source);
+        if (first) this.keyDown(kDownArrowKey);
+        this.showHeld();
+    }
+
+    letGo(source) {
+        if (!this.holding.delete(source)) return;
+        if (this.holding.size === 0) this.keyUp(kDownArrowKey);
+        this.showHeld();
+    }
+
+    showHeld() {
+        downButton.setAttribute('aria-pressed', this.holding.size > 0 ? 'true' : 'false');
+    }
+
     onKey(event, down) {
         this.catchUp();
         const code = event.keyCode;
@@ -176,11 +256,21 @@ class Page {
             else this.keptFromGame.delete(code);
             return;
         }
-        if (kScrollKeys.has(code)) event.preventDefault();
         if (this.keptFromGame.has(code)) {
             if (!down) this.keptFromGame.delete(code);
             return;
         }
+        if (event.target === downButton && kButtonKeys.has(event.key)) {
+            // Enter or Space on the focused button press it as a finger
+            // does: held, it charges; released, it fires. The browser's own
+            // click for the key is not wanted.
+            event.preventDefault();
+            const source = `key ${event.key}`;
+            if (down && !event.repeat) this.hold(source);
+            else if (!down) this.letGo(source);
+            return;
+        }
+        if (kScrollKeys.has(code)) event.preventDefault();
         const shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
         // Auto-repeats come as key-downs too: the game counts on them.
         if (down) this.game._zk_keydown(code, shift, performance.now());
@@ -194,21 +284,82 @@ class Page {
         event.preventDefault();
         this.catchUp();
         if (this.boxOpen || event.button !== 0) return;
+        // The click that ends this press is the press's.
+        if (event.currentTarget === downButton) this.pressBeforeClick = true;
         event.currentTarget.setPointerCapture(event.pointerId);
-        const first = this.pressing.size === 0;
-        this.pressing.add(event.pointerId);
-        if (first) {
-            this.game._zk_keydown(kDownArrowKey, 0, performance.now());
-            this.afterEvent();
-        }
+        this.hold(`pointer ${event.pointerId}`);
     }
 
     onRelease(event) {
-        if (!this.pressing.delete(event.pointerId) || this.pressing.size > 0) return;
+        if (event.type === 'pointercancel') this.pressBeforeClick = false;
         this.catchUp();
         if (this.boxOpen) return;
-        this.game._zk_keyup(kDownArrowKey, 0, performance.now());
-        this.afterEvent();
+        this.letGo(`pointer ${event.pointerId}`);
+    }
+
+    // A click with no press before it, as switch access and voice control
+    // send, cannot be held: such clicks take turns to hold the Down arrow
+    // and to let it go, so a charge can be made and fired. A click that
+    // ends a press of the button was that press.
+    onClick() {
+        if (this.pressBeforeClick) {
+            this.pressBeforeClick = false;
+            return;
+        }
+        this.catchUp();
+        if (this.boxOpen) return;
+        if (this.holding.has('click')) this.letGo('click');
+        else this.hold('click');
+    }
+
+    // ---- gamepads, the standard mapping ----
+    //
+    // Any button starts a game from the title, as any key does; the south
+    // face button and the D-pad's down are the Down arrow; the others do
+    // nothing in play. At the game-over box the south button is its OK, as
+    // Enter is. A pad plugged in at any time is read from its first press:
+    // the pads are read once a frame while there are any.
+
+    findPads() {
+        const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
+        this.pads.active = pads.some((pad) => pad);
+        this.requestFrame();
+    }
+
+    readPads() {
+        const pads = this.pads;
+        const now = new Set();
+        let down = false;
+        let any = false;
+        for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+            if (!pad) continue;
+            any = true;
+            pad.buttons.forEach((button, i) => {
+                if (!button.pressed) return;
+                const id = `${pad.index} ${i}`;
+                now.add(id);
+                // Pressed at the box: the box's until released.
+                if (this.boxOpen && !pads.kept.has(id)) {
+                    pads.kept.add(id);
+                    if (i === kPadOkButton && !pads.pressed.has(id)) dialog.close('ok');
+                }
+                if (pads.kept.has(id)) return;
+                if (kPadDownButtons.has(i)) down = true;
+                else if (!pads.pressed.has(id)) this.keyDown(kNoKeyCode);
+            });
+        }
+        for (const id of pads.kept) if (!now.has(id)) pads.kept.delete(id);
+        for (const id of pads.pressed) {
+            const button = Number(id.split(' ')[1]);
+            if (!now.has(id) && !kPadDownButtons.has(button) && !this.boxOpen) this.keyUp(kNoKeyCode);
+        }
+        pads.pressed = new Set([...now].filter((id) => !pads.kept.has(id)));
+        if (down !== pads.down && !this.boxOpen) {
+            pads.down = down;
+            if (down) this.hold('pad');
+            else this.letGo('pad');
+        }
+        pads.active = any;
     }
 
     // ---- after every event ----
@@ -222,8 +373,11 @@ class Page {
     openBox() {
         dialogTitle.textContent = this.game.UTF8ToString(this.game._zk_box_title());
         dialogPrompt.textContent = this.game.UTF8ToString(this.game._zk_box_prompt());
-        // The Down arrow held by a finger is the box's now.
-        this.pressing.clear();
+        // Whatever held the Down arrow is the box's now.
+        this.holding.clear();
+        this.pads.down = false;
+        this.pads.pressed.forEach((id) => this.pads.kept.add(id));
+        this.showHeld();
         this.boxOpen = true;
         dialog.showModal();
     }
@@ -241,26 +395,49 @@ class Page {
         if (!this.frameRequest) this.frameRequest = requestAnimationFrame(() => this.onFrame());
     }
 
-    // Runs the ticks due, draws what changed, and asks for the next frame
-    // while the ticks run.
+    // Runs the ticks due, reads the pads, draws what changed, and asks for
+    // the next frame while the ticks run or pads are about.
     onFrame() {
         this.frameRequest = 0;
         if (document.hidden) return;
         this.catchUp();
+        if (this.pads.active) this.readPads();
         if (this.changed) {
             this.changed = false;
-            this.renderer.draw(readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame));
+            const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame, true);
+            this.renderer.draw(frame);
+            this.tell(frame);
             if (!this.firstFrameDrawn) {
                 this.firstFrameDrawn = true;
                 performance.mark('zorukaminan-first-frame');
             }
         }
-        if (!this.boxOpen && this.game._zk_next_deadline() >= 0) this.requestFrame();
+        if ((!this.boxOpen && this.game._zk_next_deadline() >= 0) || this.pads.active) this.requestFrame();
+    }
+
+    // The ball counter and the reel digits as text for assistive
+    // technology, written only when they change. Not a live region: the
+    // counter steps and the reels turn on every tick, too fast to be read
+    // out; they are there to be read when the player asks. Held as the
+    // names of two images rather than as text, since a name costs the
+    // page no layout when it changes, and text written on every tick of a
+    // spin would.
+    tell(frame) {
+        if (frame.label2 !== this.shownTexts.balls) {
+            this.shownTexts.balls = frame.label2;
+            // The counter is empty until the first tick of the first game.
+            stateBalls.hidden = frame.label2.length === 0;
+            if (frame.label2.length > 0) stateBalls.setAttribute('aria-label', frame.label2);
+        }
+        if (frame.label1 !== this.shownTexts.reels) {
+            this.shownTexts.reels = frame.label1;
+            stateReels.setAttribute('aria-label', `Reels ${frame.label1}`);
+        }
     }
 
     // What the playfield shows now, for a look from outside (the page's tests).
     shownFrame() {
-        return readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, emptyFrame());
+        return readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, emptyFrame(this.spriteCount));
     }
 }
 
@@ -280,18 +457,42 @@ async function loadFont() {
     if (faces.length === 0) throw failure;
 }
 
+// Every file of the site is kept by a service worker (sw.js), so the game
+// installs and plays offline. A new build's worker fetches the new files
+// beside the old ones; it takes over only when this page tells it to,
+// which it does once it has every file it needs in hand, so no page ever
+// mixes two builds. The page that is running plays on; the next load is
+// the new build.
+function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const takeOver = (worker) => worker.postMessage('take-over');
+    const whenInstalled = (worker) => {
+        if (!worker) return;
+        if (worker.state === 'installed') takeOver(worker);
+        else worker.addEventListener('statechange', () => { if (worker.state === 'installed') takeOver(worker); });
+    };
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+        if (registration.waiting) takeOver(registration.waiting);
+        whenInstalled(registration.installing);
+        registration.addEventListener('updatefound', () => whenInstalled(registration.installing));
+    }, (error) => console.warn(`zorukaminan: no offline copy: ${error.message || error}`));
+}
+
 async function main() {
     const base = new URL('./', import.meta.url);
     const [game, pictures] = await Promise.all([loadGame(base), loadPictures(base), loadFont()]);
-    const label1Pixels = fitLabel1Pixels(document.createElement('canvas').getContext('2d'));
-    const page = new Page(game, new PlayfieldRenderer(playfield, pictures, label1Pixels));
+    const look = readLook(game);
+    const label1Pixels = fitLabel1Pixels(document.createElement('canvas').getContext('2d'), look);
+    const page = new Page(game, new PlayfieldRenderer(canvas, pictures, look, label1Pixels));
     page.start();
     window.zorukaminan = {
         frame: () => page.shownFrame(),
         ticks: () => game._zk_ticks(),
         interval: () => game._zk_interval(),
+        look,
         label1Pixels,
     };
+    keepOffline();
 }
 
 main().catch((error) => fail(`the game could not start: ${error.message || error}`));

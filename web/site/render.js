@@ -1,6 +1,6 @@
-// The playfield drawn from a frame of the game's scene onto canvases, as the
-// desktop window draws it: the background, the two labels, the sprites in
-// their stacking order and the title panel over all of them.
+// The playfield drawn from a frame of the game's scene onto one canvas, as
+// the desktop window draws it: the background, the two labels, the sprites
+// in their stacking order and the title panel over all of them.
 //
 // A frame is a plain object, read from the game (main.js) or from a file:
 //   { sprites: [{ left, top, picture }]  indexed by SpriteId, picture a
@@ -9,46 +9,21 @@
 //     title: { visible, left, top, width, height, back: [r, g, b], revision,
 //              lines: [{ x, y, points, bold, italic, colour: [r, g, b], text }] } }
 //
-// Pictures are scaled nearest-neighbour and are pixel for pixel the
-// desktop's at scale 1; text is set at the device's own resolution, so it
-// stays crisp at any zoom.
+// How the playfield is put together (its size, the stacking order, the
+// labels' looks) is not written here: the game hands it over (web/glue.cpp,
+// read by main.js), from the definition the desktop draws from too.
+//
+// One opaque canvas whose backing store is in the device's own pixels:
+// pictures are enlarged nearest-neighbour (pixel for pixel the desktop's at
+// a whole number of device pixels per playfield pixel), text is set at the
+// device's resolution, so it stays crisp at any zoom. One canvas costs the
+// browser less than a stack of transparent ones would, and each frame only
+// the rectangles that changed are put together again and handed to it.
 import { kAscender, kFontFamily, kUnitsPerEm } from './font_metrics.js';
-
-// The client area of the window, in pixels.
-export const kClientWidth = 326;
-export const kClientHeight = 307;
 
 // The pictures by PictureId (ui/picture_list.h), files in pictures/.
 export const kPictureNames = ['background', 'ball', 'in_pocket', 'start_open', 'start_closed', 'spring', 'icon'];
 const kBackground = 0;
-
-// The sprites by SpriteId (ui/scene.h).
-export const kSprite = {
-    ball: (i) => i, gate: (i) => 5 + i, star: (i) => 8 + i, cue: 11,
-};
-export const kSpriteCount = 12;
-
-// The stacking order, bottom first, as the desktop stacks them: labels
-// lowest (drawn first), then the pockets, the launch spring, and the balls
-// on top, lower-numbered balls over higher ones.
-const kSpriteStack = [
-    kSprite.star(2), kSprite.star(1), kSprite.star(0),
-    kSprite.gate(2), kSprite.gate(1), kSprite.gate(0), kSprite.cue,
-    kSprite.ball(4), kSprite.ball(3), kSprite.ball(2), kSprite.ball(1), kSprite.ball(0),
-];
-
-// The two labels: place and size in client pixels (the text is clipped to
-// the box), colours, font size in points and style, and whether the text
-// is centred and the box framed by a 1-pixel border.
-const kLabel1 = {
-    box: { x: 152, y: 152, w: 57, h: 35 }, back: 'rgb(255,255,255)', text: 'rgb(255,0,0)',
-    points: 24, bold: true, centred: true, border: true,
-};
-const kLabel2 = {
-    box: { x: 0, y: 288, w: 97, h: 25 }, back: 'rgb(0,0,0)', text: 'rgb(255,255,255)',
-    points: 14.25, bold: false, centred: false, border: false,
-};
-const kLabelBorder = 'rgb(64,64,64)';
 
 // The em height in whole pixels of `points` on a 96-DPI screen, rounded
 // half away from zero as the desktop does.
@@ -79,18 +54,29 @@ export function everyReelText() {
     return odd.flatMap((a) => odd.flatMap((b) => odd.map((c) => `${a}${b}${c}`)));
 }
 
-// The largest size, in pixels and not above the label's own 24 points, at
-// which every reel text shows whole in Label1: centred, and its ink at
-// least one pixel clear of the border on every side. One size for all, so
-// the digits do not jump as the reels turn. The font must be loaded.
-export function fitLabel1Pixels(context) {
-    const { box } = kLabel1;
-    const inner = { left: box.x + 2, right: box.x + box.w - 2, top: box.y + 2, bottom: box.y + box.h - 2 };
+// The look of a label as main.js reads it from the game: { box: [x, y, w,
+// h], back, text: [r, g, b], points, bold, centred, border }; here, the box
+// { x, y, w, h } the drawing uses.
+function boxOf(label) {
+    const [x, y, w, h] = label.box;
+    return { x, y, w, h };
+}
+
+// The largest size, in pixels and not above the label's own points, at
+// which every reel text shows whole in Label1 (`look.labels[0]`): centred,
+// and its ink at least one pixel clear of the border on every side. One
+// size for all, so the digits do not jump as the reels turn. The font must
+// be loaded.
+export function fitLabel1Pixels(context, look) {
+    const label = look.labels[0];
+    const box = boxOf(label);
+    const clear = (label.border ? 1 : 0) + 1;
+    const inner = { left: box.x + clear, right: box.x + box.w - clear, top: box.y + clear, bottom: box.y + box.h - clear };
     const texts = everyReelText();
-    for (let pixels = pixelsForPoints(kLabel1.points); pixels > 1; --pixels) {
-        context.font = fontFor(pixels, kLabel1.bold, false);
+    for (let pixels = pixelsForPoints(label.points); pixels > 1; --pixels) {
+        context.font = fontFor(pixels, label.bold, false);
         // The measured ink includes the thickening of the drawn bold.
-        const baseline = box.y + 1 + ascentFor(pixels);
+        const baseline = box.y + (label.border ? 1 : 0) + ascentFor(pixels);
         const fits = texts.every((text) => {
             const m = context.measureText(text);
             const left = box.x + (box.w - m.width) / 2;
@@ -115,197 +101,327 @@ export async function loadPictures(base) {
     }));
 }
 
-// The playfield as a stack of canvases in `container`, bottom first, as the
-// desktop stacks what it draws:
-//   the background picture             playfield pixels, drawn once
-//   Label1, Label2                     device pixels, drawn when their text changes
-//   the sprites                        playfield pixels, clear around them
-//   the title panel                    device pixels, drawn when its drawing changes
-// The pictures' layers are scaled nearest-neighbour by the browser; the text
-// layers are set at the device's own resolution. Each frame only what
-// changed is drawn again, so a frame of play touches a few small rectangles
-// of one small canvas.
-export class PlayfieldRenderer {
-    // `label1Pixels` is fitLabel1Pixels() of the loaded font.
-    constructor(container, pictures, label1Pixels) {
-        this.container = container;
-        this.pictures = pictures;
-        this.label1Pixels = label1Pixels;
-        const layer = (name, alpha, desynchronized = false) => {
-            const canvas = document.createElement('canvas');
-            canvas.className = `zk-layer zk-${name}`;
-            canvas.style.position = 'absolute';
-            container.appendChild(canvas);
-            return { canvas, context: canvas.getContext('2d', { alpha, desynchronized }) };
-        };
-        container.style.position = 'relative';
-        container.style.overflow = 'hidden';
-        this.background = layer('background', false);
-        this.labels = [
-            { look: kLabel1, pixels: label1Pixels, ...layer('label1', false) },
-            { look: kLabel2, pixels: pixelsForPoints(kLabel2.points), ...layer('label2', false) },
-        ];
-        // The one layer that changes on every tick of play: drawn straight
-        // to the screen where the browser can, rather than through its
-        // compositor's commit of the page.
-        this.sprites = layer('sprites', true, true);
-        this.title = { revision: -1, place: null, ...layer('title', false) };
-        for (const pictureLayer of [this.background, this.sprites]) {
-            pictureLayer.canvas.width = kClientWidth;
-            pictureLayer.canvas.height = kClientHeight;
-            pictureLayer.canvas.style.imageRendering = 'pixelated';
+// A drawing surface off the page.
+function scratch(width, height) {
+    const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height) : document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return { canvas, context: canvas.getContext('2d', { alpha: false, willReadFrequently: true }) };
+}
+
+// What a drawing surface shows, as pixels to copy from: { width, height,
+// data } with one 32-bit word a pixel in the canvas's own byte order.
+function pixelsOf({ canvas, context }) {
+    const image = context.getImageData(0, 0, canvas.width, canvas.height);
+    return { width: image.width, height: image.height, data: new Uint32Array(image.data.buffer) };
+}
+
+// Runs of pixels at least this long are copied by the typed array itself;
+// shorter ones, most of a frame's, one by one, which makes no garbage.
+const kLongRun = 128;
+
+// How many images of its texts a label keeps: every reel text, and the
+// counts of a few games.
+const kLabelImagesKept = 160;
+
+const intersects = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+const intersection = (a, b) => {
+    const x = Math.max(a.x, b.x);
+    const y = Math.max(a.y, b.y);
+    return { x, y, w: Math.min(a.x + a.w, b.x + b.w) - x, h: Math.min(a.y + a.h, b.y + b.h) - y };
+};
+const contains = (outer, inner) => inner.x >= outer.x && inner.y >= outer.y &&
+    inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+
+// The rectangles joined wherever one rectangle round two costs no more
+// than the two: a sprite's old and new place, a step apart, become one.
+function merged(rects) {
+    const out = [...rects];
+    const area = (r) => r.w * r.h;
+    for (let i = 0; i < out.length; ++i) {
+        for (let j = i + 1; j < out.length; ++j) {
+            const a = out[i];
+            const b = out[j];
+            const x = Math.min(a.x, b.x);
+            const y = Math.min(a.y, b.y);
+            const u = { x, y, w: Math.max(a.x + a.w, b.x + b.w) - x, h: Math.max(a.y + a.h, b.y + b.h) - y };
+            if (area(u) <= area(a) + area(b)) {
+                out[i] = u;
+                out.splice(j, 1);
+                j = i;  // the larger one may now join those passed over
+            }
         }
-        // The background covers the whole client area and never changes.
-        this.background.context.drawImage(this.pictures[kBackground], 0, 0);
-        this.last = null;  // what the sprite layer shows, once drawn
+    }
+    return out;
+}
+
+// The playfield on `canvas`, whose size on the page is set by the page's
+// layout (style.css); the renderer sizes only its backing store.
+//
+// The frame is put together in a buffer of the canvas's pixels, from
+// pictures enlarged once per scale, labels drawn once per text and the
+// title panel drawn once per drawing, all kept as pixels; each frame the
+// rectangles that changed are put together afresh from the bottom up and
+// handed to the canvas, one call each. The canvas itself is drawn on by
+// nothing else: a few calls a frame cost the browser less than a draw call
+// for every layer of every rectangle would.
+export class PlayfieldRenderer {
+    // `look` is the playfield's make-up as the game has it: { width, height,
+    // stack: SpriteIds bottom first, labels: [Label1, Label2], border:
+    // [r, g, b] } (main.js, readLook); `label1Pixels` is
+    // fitLabel1Pixels() of the loaded font.
+    constructor(canvas, pictures, look, label1Pixels) {
+        this.canvas = canvas;
+        // Desynchronized: handed to the screen without waiting on the rest
+        // of the page, which measurably costs the page less a frame.
+        this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+        this.pictures = pictures;
+        this.client = { x: 0, y: 0, w: look.width, h: look.height };
+        this.stack = look.stack;
+        this.border = rgb(look.border);
+        this.labels = look.labels.map((label, i) => ({
+            box: boxOf(label),
+            back: rgb(label.back),
+            text: rgb(label.text),
+            pixels: i === 0 ? label1Pixels : pixelsForPoints(label.points),
+            bold: label.bold,
+            centred: label.centred,
+            inset: label.border ? 1 : 0,
+            border: label.border,
+            images: new Map(),
+        }));
+        this.title = { revision: null, image: null };
+        this.last = null;  // the frame on the canvas, as far as drawing goes
         this.setScale(1, 1);
     }
 
-    // `factor` CSS pixels a playfield pixel, and the device's pixels a CSS
-    // pixel: the text layers' backing stores are sized in device pixels.
+    // `factor` CSS pixels a playfield pixel (a whole number, or less than 1
+    // where not even the playfield's own size fits), and the device's
+    // pixels a CSS pixel. The next frame is drawn whole.
     setScale(factor, devicePixels) {
-        if (factor === this.factor && devicePixels === this.devicePixels) return;
-        this.factor = factor;
-        this.devicePixels = devicePixels;
-        const place = (canvas, x, y, w, h) => {
-            Object.assign(canvas.style, { left: `${x * factor}px`, top: `${y * factor}px`, width: `${w * factor}px`, height: `${h * factor}px` });
-        };
-        this.container.style.width = `${kClientWidth * factor}px`;
-        this.container.style.height = `${kClientHeight * factor}px`;
-        place(this.background.canvas, 0, 0, kClientWidth, kClientHeight);
-        place(this.sprites.canvas, 0, 0, kClientWidth, kClientHeight);
-        const scale = factor * devicePixels;
-        for (const label of this.labels) {
-            const { box } = label.look;
-            place(label.canvas, box.x, box.y, box.w, box.h);
-            label.canvas.width = Math.round(box.w * scale);
-            label.canvas.height = Math.round(box.h * scale);
-            label.text = null;
-        }
-        this.title.revision = -1;
-        this.title.place = null;
+        const k = factor * devicePixels;
+        if (k === this.k) return;
+        this.k = k;
+        this.canvas.width = this.edge(this.client.w);
+        this.canvas.height = this.edge(this.client.h);
+        this.frameImage = this.context.createImageData(this.canvas.width, this.canvas.height);
+        this.buffer = new Uint32Array(this.frameImage.data.buffer);
+        // The pictures enlarged once for this scale, so a frame copies
+        // pixels and scales nothing. The background as the client area
+        // shows it; the others whole, from their top-left corner.
+        this.scaled = this.pictures.map((picture, id) => {
+            const w = id === kBackground ? this.client.w : picture.width;
+            const h = id === kBackground ? this.client.h : picture.height;
+            const surface = scratch(this.edge(w), this.edge(h));
+            surface.context.imageSmoothingEnabled = false;
+            surface.context.drawImage(picture, 0, 0, w, h, 0, 0, surface.canvas.width, surface.canvas.height);
+            return pixelsOf(surface);
+        });
+        for (const label of this.labels) label.images.clear();
+        this.title = { revision: null, image: null };
+        this.last = null;
+    }
+
+    // A playfield coordinate as a device pixel edge.
+    edge(v) {
+        return Math.round(v * this.k);
     }
 
     // Draws what changed since the last frame drawn.
     draw(frame) {
-        for (const label of this.labels) {
-            const text = label.look === kLabel1 ? frame.label1 : frame.label2;
-            if (text !== label.text) this.drawLabel(label, text);
+        const last = this.last;
+        const dirty = [];
+        if (!last) {
+            dirty.push(this.client);
+        } else {
+            const title = this.titleArea(frame.title);
+            const titleSame = frame.title.visible === last.title.visible && (!frame.title.visible ||
+                (frame.title.revision === last.title.revision && frame.title.left === last.title.left &&
+                 frame.title.top === last.title.top && frame.title.width === last.title.width &&
+                 frame.title.height === last.title.height));
+            const add = (r) => {
+                // Whatever changes under a title panel that stays as it was stays hidden.
+                if (r && !(titleSame && title && contains(title, r))) dirty.push(r);
+            };
+            for (let i = 0; i < frame.sprites.length; ++i) {
+                const sprite = frame.sprites[i];
+                const before = last.sprites[i];
+                if (sprite.left === before.left && sprite.top === before.top && sprite.picture === before.picture) continue;
+                add(this.spriteArea(before));
+                add(this.spriteArea(sprite));
+            }
+            if (frame.label1 !== last.label1) add(this.seen(this.labels[0].box));
+            if (frame.label2 !== last.label2) add(this.seen(this.labels[1].box));
+            if (!titleSame) {
+                dirty.push(...[this.titleArea(last.title), title].filter(Boolean));
+            }
         }
-        this.drawSprites(frame);
-        this.drawTitle(frame.title);
+        for (const r of merged(dirty)) {
+            this.paint(frame, r);
+            const x = this.edge(r.x);
+            const y = this.edge(r.y);
+            this.context.putImageData(this.frameImage, 0, 0, x, y, this.edge(r.x + r.w) - x, this.edge(r.y + r.h) - y);
+        }
+        this.keep(frame);
     }
 
-    drawSprites(frame) {
-        const c = this.sprites.context;
-        const last = this.last;
-        if (!last) {
-            this.last = frame.sprites.map(() => ({ left: 0, top: 0, picture: -1 }));
-            c.clearRect(0, 0, kClientWidth, kClientHeight);
-            for (const id of kSpriteStack) this.drawSprite(frame.sprites[id]);
-        } else {
-            // The places sprites left and took: each cleared, and every
-            // sprite that touches it drawn again there, in stacking order.
-            // Plain copies of rectangles, no clipping path.
-            const dirty = [];
-            frame.sprites.forEach((sprite, i) => {
-                const before = last[i];
-                if (sprite.left === before.left && sprite.top === before.top && sprite.picture === before.picture) return;
-                this.addSpriteRect(dirty, before);
-                this.addSpriteRect(dirty, sprite);
+    // What is needed of `frame` to tell what the next one changed.
+    keep(frame) {
+        if (!this.last) {
+            this.last = {
+                sprites: frame.sprites.map(() => ({})),
+                label1: '', label2: '',
+                title: {},
+            };
+        }
+        for (let i = 0; i < frame.sprites.length; ++i) {
+            const { left, top, picture } = frame.sprites[i];
+            const kept = this.last.sprites[i];
+            kept.left = left;
+            kept.top = top;
+            kept.picture = picture;
+        }
+        this.last.label1 = frame.label1;
+        this.last.label2 = frame.label2;
+        const { visible, revision, left, top, width, height } = frame.title;
+        Object.assign(this.last.title, { visible, revision, left, top, width, height });
+    }
+
+    // The part of the playfield a sprite covers, or null if none.
+    spriteArea(sprite) {
+        if (sprite.picture === undefined || sprite.picture < 0) return null;
+        const { width, height } = this.pictures[sprite.picture];
+        return this.seen({ x: sprite.left, y: sprite.top, w: width, h: height });
+    }
+
+    titleArea(title) {
+        if (!title.visible) return null;
+        return this.seen({ x: title.left, y: title.top, w: Math.max(1, title.width), h: Math.max(1, title.height) });
+    }
+
+    // The part of `r` inside the client area, or null.
+    seen(r) {
+        const x0 = Math.max(r.x, 0);
+        const y0 = Math.max(r.y, 0);
+        const x1 = Math.min(r.x + r.w, this.client.w);
+        const y1 = Math.min(r.y + r.h, this.client.h);
+        return x0 < x1 && y0 < y1 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
+    }
+
+    // Puts the playfield rectangle `area` together afresh in the buffer,
+    // from the bottom up.
+    paint(frame, area) {
+        const title = this.titleArea(frame.title);
+        if (!(title && contains(title, area))) {
+            // Under a panel that covers the area nothing else shows.
+            this.copy(this.scaled[kBackground], 0, 0, this.client.w, this.client.h, area);
+            this.labels.forEach((label, i) => {
+                if (intersects(label.box, area)) {
+                    const image = this.labelImage(label, i === 0 ? frame.label1 : frame.label2);
+                    this.copy(image, label.box.x, label.box.y, label.box.w, label.box.h, area);
+                }
             });
-            for (const r of dirty) {
-                c.clearRect(r.x, r.y, r.w, r.h);
-                for (const id of kSpriteStack) {
-                    const sprite = frame.sprites[id];
-                    if (sprite.picture < 0) continue;
-                    const picture = this.pictures[sprite.picture];
-                    const x0 = Math.max(r.x, sprite.left);
-                    const y0 = Math.max(r.y, sprite.top);
-                    const x1 = Math.min(r.x + r.w, sprite.left + picture.width);
-                    const y1 = Math.min(r.y + r.h, sprite.top + picture.height);
-                    if (x0 < x1 && y0 < y1) {
-                        c.drawImage(picture, x0 - sprite.left, y0 - sprite.top, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
-                    }
+            for (const id of this.stack) {
+                const sprite = frame.sprites[id];
+                if (sprite.picture < 0) continue;
+                const picture = this.pictures[sprite.picture];
+                this.copy(this.scaled[sprite.picture], sprite.left, sprite.top, picture.width, picture.height, area);
+            }
+        }
+        if (title && intersects(title, area)) {
+            this.copy(this.titleImage(frame.title), 0, 0, this.client.w, this.client.h, intersection(title, area));
+        }
+    }
+
+    // Copies `image`, which shows the playfield rectangle (x, y, w, h) at
+    // this scale from its top-left corner, where it lies in `area`: into
+    // the device pixels from edge(x) and edge(y) on, as far as the image
+    // reaches and no further than edge(x + w) and edge(y + h). Below scale
+    // 1 those may be a pixel off the image's size, which then stretches its
+    // last row or column by that pixel.
+    copy(image, x, y, w, h, area) {
+        const x0 = Math.max(this.edge(x), this.edge(area.x));
+        const y0 = Math.max(this.edge(y), this.edge(area.y));
+        const x1 = Math.min(this.edge(x + w), this.edge(area.x + area.w));
+        const y1 = Math.min(this.edge(y + h), this.edge(area.y + area.h));
+        if (x0 >= x1 || y0 >= y1) return;
+        const left = this.edge(x);
+        const top = this.edge(y);
+        const stride = this.canvas.width;
+        const buffer = this.buffer;
+        const from = image.data;
+        const lastColumn = image.width - 1;
+        const lastRow = image.height - 1;
+        const whole = x1 - left <= image.width;
+        for (let row = y0; row < y1; ++row) {
+            const source = Math.min(row - top, lastRow) * image.width;
+            const target = row * stride;
+            if (whole && x1 - x0 >= kLongRun) {
+                buffer.set(from.subarray(source + x0 - left, source + x1 - left), target + x0);
+            } else if (whole) {
+                for (let column = x0, at = source + x0 - left; column < x1; ++column, ++at) buffer[target + column] = from[at];
+            } else {
+                for (let column = x0; column < x1; ++column) {
+                    buffer[target + column] = from[source + Math.min(column - left, lastColumn)];
                 }
             }
         }
-        frame.sprites.forEach((sprite, i) => Object.assign(this.last[i], sprite));
     }
 
-    drawSprite(sprite) {
-        if (sprite.picture >= 0) this.sprites.context.drawImage(this.pictures[sprite.picture], sprite.left, sprite.top);
-    }
-
-    addSpriteRect(dirty, sprite) {
-        if (sprite.picture < 0) return;
-        const { width, height } = this.pictures[sprite.picture];
-        // Out of sight (a parked ball) needs no drawing.
-        if (sprite.left >= kClientWidth || sprite.top >= kClientHeight || sprite.left + width <= 0 || sprite.top + height <= 0) return;
-        dirty.push({ x: sprite.left, y: sprite.top, w: width, h: height });
-    }
-
-    // A label: its box filled, the text clipped to it, and the border.
-    drawLabel(label, text) {
-        const { look, context: c, canvas } = label;
-        const { box } = look;
-        label.text = text;
-        // The label's own pixels, box.x and box.y at its top-left corner.
-        c.setTransform(canvas.width / box.w, 0, 0, canvas.height / box.h, 0, 0);
-        c.fillStyle = look.back;
-        c.fillRect(0, 0, box.w, box.h);
-        if (text.length > 0) {
-            c.font = fontFor(label.pixels, look.bold, false);
-            c.fillStyle = look.text;
-            const inset = look.border ? 1 : 0;
-            const left = look.centred ? (box.w - this.widthOf(label, text)) / 2 : inset;
-            c.fillText(text, left, inset + ascentFor(label.pixels));
-        }
-        if (look.border) {
-            c.fillStyle = kLabelBorder;
-            c.fillRect(0, 0, box.w, 1);
-            c.fillRect(0, box.h - 1, box.w, 1);
-            c.fillRect(0, 0, 1, box.h);
-            c.fillRect(box.w - 1, 0, 1, box.h);
-        }
-    }
-
-    // The width of a label's text, measured once: Label1 turns through the
-    // same few texts on every spin.
-    widthOf(label, text) {
-        label.widths ??= new Map();
-        let width = label.widths.get(text);
-        if (width === undefined) {
-            width = label.context.measureText(text).width;
-            label.widths.set(text, width);
-        }
-        return width;
-    }
-
-    // The title panel, over everything while visible; its drawing is
-    // rendered again only when it changed.
-    drawTitle(title) {
-        const { canvas, context: c } = this.title;
-        const width = Math.max(1, title.width);
-        const height = Math.max(1, title.height);
-        // Its place and size in the page, written only when they change.
-        const place = title.visible ? [title.left, title.top, width, height, this.factor].join() : 'hidden';
-        if (place !== this.title.place) {
-            this.title.place = place;
-            Object.assign(canvas.style, title.visible ? {
-                display: 'block',
-                left: `${title.left * this.factor}px`, top: `${title.top * this.factor}px`,
-                width: `${width * this.factor}px`, height: `${height * this.factor}px`,
-            } : { display: 'none' });
-        }
-        if (!title.visible || title.revision === this.title.revision) return;
-        this.title.revision = title.revision;
-        const scale = this.factor * this.devicePixels;
-        canvas.width = Math.round(width * scale);
-        canvas.height = Math.round(height * scale);
-        c.setTransform(scale, 0, 0, scale, 0, 0);
-        c.fillStyle = rgb(title.back);
+    // A label showing `text`, as the pixels of its box at this scale:
+    // drawn once for each text, since Label1 turns through the same few
+    // texts on every spin and Label2 steps through the counts.
+    labelImage(label, text) {
+        let image = label.images.get(text);
+        if (image) return image;
+        // Kept for the texts of a few games; a long session starts afresh.
+        if (label.images.size >= kLabelImagesKept) label.images.clear();
+        const { box } = label;
+        // One drawing surface a label, drawn on again for each text.
+        const width = this.edge(box.x + box.w) - this.edge(box.x);
+        const height = this.edge(box.y + box.h) - this.edge(box.y);
+        if (label.scratch?.canvas.width !== width || label.scratch?.canvas.height !== height) label.scratch = scratch(width, height);
+        const c = label.scratch.context;
+        c.fillStyle = label.back;
         c.fillRect(0, 0, width, height);
+        if (text.length > 0) {
+            // The label's own pixels, its top-left corner at (0, 0).
+            c.setTransform(width / box.w, 0, 0, height / box.h, 0, 0);
+            c.font = fontFor(label.pixels, label.bold, false);
+            c.fillStyle = label.text;
+            const left = label.centred ? (box.w - c.measureText(text).width) / 2 : label.inset;
+            c.fillText(text, left, label.inset + ascentFor(label.pixels));
+            c.setTransform(1, 0, 0, 1, 0, 0);
+        }
+        if (label.border) {
+            // One playfield pixel, in whole device pixels.
+            const t = this.edge(box.x + 1) - this.edge(box.x);
+            c.fillStyle = this.border;
+            c.fillRect(0, 0, width, t);
+            c.fillRect(0, height - t, width, t);
+            c.fillRect(0, 0, t, height);
+            c.fillRect(width - t, 0, t, height);
+        }
+        image = pixelsOf(label.scratch);
+        label.images.set(text, image);
+        return image;
+    }
+
+    // The title panel as the client area shows it, as pixels at this
+    // scale: its back colour and its lines, drawn again when its drawing
+    // changes.
+    titleImage(title) {
+        const key = [title.revision, title.which, title.left, title.top, title.width, title.height].join();
+        if (this.title.key === key) return this.title.image;
+        const surface = scratch(this.canvas.width, this.canvas.height);
+        const c = surface.context;
+        c.fillStyle = 'rgb(0,0,0)';
+        c.fillRect(0, 0, surface.canvas.width, surface.canvas.height);
+        c.fillStyle = rgb(title.back);
+        c.fillRect(this.edge(title.left), this.edge(title.top),
+            this.edge(title.left + title.width) - this.edge(title.left), this.edge(title.top + title.height) - this.edge(title.top));
+        // The panel's own pixels.
+        c.setTransform(this.k, 0, 0, this.k, this.edge(title.left), this.edge(title.top));
         for (const line of title.lines) {
             if (line.text.length === 0) continue;
             const pixels = pixelsForPoints(line.points);
@@ -314,5 +430,7 @@ export class PlayfieldRenderer {
             // The cursor is the top-left corner of the first character cell.
             c.fillText(line.text, line.x, line.y + ascentFor(pixels));
         }
+        this.title = { key, image: pixelsOf(surface) };
+        return this.title.image;
     }
 }

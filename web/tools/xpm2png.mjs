@@ -2,7 +2,12 @@
 // browser, pixel for pixel: 8-bit RGB, no transparency, no colour profile,
 // so the page draws exactly the colours the XPM names.
 //
-//   node xpm2png.mjs IN.xpm OUT.png
+//   node xpm2png.mjs IN.xpm OUT.png [--scale N] [--size N]
+//
+// --scale enlarges the picture N times, nearest-neighbour (each pixel an
+// N x N block), as the desktop's icons are made; --size then puts it in the
+// middle of a black square N pixels a side (a maskable icon keeps its
+// picture inside the middle of the square).
 //
 // The pictures are the game's own simple XPMs: one "W H COLOURS CHARS"
 // line, one "#RRGGBB" colour per key, one quoted string per row. Anything
@@ -48,6 +53,24 @@ export function parseXpm(text, name) {
         return pixels;
     });
     return { width, height, rows };
+}
+
+// The picture enlarged `scale` times, in the middle of a black square of
+// `size` (or just enlarged, without a size).
+export function enlarge({ width, height, rows }, scale, size) {
+    const w = width * scale;
+    const h = height * scale;
+    const outW = size ?? w;
+    const outH = size ?? h;
+    if (w > outW || h > outH) throw new Error(`${w}x${h} does not fit a square of ${size}`);
+    const left = Math.floor((outW - w) / 2);
+    const top = Math.floor((outH - h) / 2);
+    const out = Array.from({ length: outH }, (_, y) => Array.from({ length: outW }, (_, x) => {
+        const px = x - left;
+        const py = y - top;
+        return px >= 0 && py >= 0 && px < w && py < h ? rows[Math.floor(py / scale)][Math.floor(px / scale)] : [0, 0, 0];
+    }));
+    return { width: outW, height: outH, rows: out };
 }
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
@@ -96,8 +119,18 @@ export function encodePng({ width, height, rows }) {
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-    const [input, output] = process.argv.slice(2);
-    if (!input || !output || process.argv.length !== 4) fail('usage: node xpm2png.mjs IN.xpm OUT.png');
+    const args = process.argv.slice(2);
+    const number = (name) => {
+        const at = args.indexOf(`--${name}`);
+        if (at < 0) return undefined;
+        const value = Number(args.splice(at, 2)[1]);
+        if (!Number.isInteger(value) || value < 1) fail(`--${name} takes a whole number above 0`);
+        return value;
+    };
+    const scale = number('scale') ?? 1;
+    const size = number('size');
+    const [input, output] = args;
+    if (!input || !output || args.length !== 2) fail('usage: node xpm2png.mjs IN.xpm OUT.png [--scale N] [--size N]');
     let text;
     try {
         text = readFileSync(input, 'utf8');
@@ -105,7 +138,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
         fail(`cannot read ${input}: ${e.message}`);
     }
     try {
-        const png = encodePng(parseXpm(text, input));
+        const png = encodePng(enlarge(parseXpm(text, input), scale, size));
         mkdirSync(dirname(output), { recursive: true });
         writeFileSync(output, png);
     } catch (e) {

@@ -28,8 +28,9 @@ const kButtonKeys = new Set(['Enter', ' ']);
 // The gamepad buttons that are the Down arrow, in the standard mapping:
 // the south face button and the D-pad's down.
 const kPadDownButtons = new Set([0, 13]);
-// The button that says OK to the game-over box: the south face button.
-const kPadOkButton = 0;
+// The buttons that close the game-over box, as on the desktop: the south
+// face button and Start press its OK, the east face button closes it.
+const kPadBoxButtons = new Set([0, 1, 9]);
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;
@@ -316,8 +317,8 @@ class Page {
     //
     // Any button starts a game from the title, as any key does; the south
     // face button and the D-pad's down are the Down arrow; the others do
-    // nothing in play. At the game-over box the south button is its OK, as
-    // Enter is. A pad plugged in at any time is read from its first press:
+    // nothing in play. At the game-over box the south button and Start are
+    // its OK, as Enter is, and the east button closes it, as Escape does. A pad plugged in at any time is read from its first press:
     // the pads are read once a frame while there are any.
 
     findPads() {
@@ -341,7 +342,7 @@ class Page {
                 // Pressed at the box: the box's until released.
                 if (this.boxOpen && !pads.kept.has(id)) {
                     pads.kept.add(id);
-                    if (i === kPadOkButton && !pads.pressed.has(id)) dialog.close('ok');
+                    if (kPadBoxButtons.has(i) && !pads.pressed.has(id)) dialog.close('ok');
                 }
                 if (pads.kept.has(id)) return;
                 if (kPadDownButtons.has(i)) down = true;

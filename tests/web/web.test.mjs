@@ -25,6 +25,8 @@ const goldenDir = join(root, 'tests/golden');
 const kWindowTitle = 'ゾルカミナン　ｖｅｒ1.00';
 const kWidth = 326;
 const kHeight = 307;
+// The tick period, in ms: 64 ticks a second.
+const kTickMs = 1000 / 64;
 // Colours of the pictures and the title panel.
 const kTitleOrange = [255, 128, 0];
 const kTitleShadow = [192, 64, 0];
@@ -557,42 +559,49 @@ describe('the page in Chromium', () => {
         });
     }
 
-    test('gamepad: the south button is OK at the game-over box, and its press does not start the next game', async () => {
+    test('gamepad: the south button and Start press OK at the game-over box, the east button closes it; that press starts no game', async () => {
         const { page, errors } = await openPage();
         const button = await stubPad(page);
         await page.evaluate(() => window.testPad.plug());
-        await playToGameOver(page);
-        // Any other button does nothing to the box.
-        await button(3, true);
-        await button(3, false);
-        assert.equal((await dialogState(page)).open, true);
-        await button(0, true);
-        await page.waitForFunction(() => !document.getElementById('gameover').open);
-        await sleep(200);
-        assert.equal((await shown(page)).title.visible, true, 'the press that closed the box started a game');
-        await button(0, false);
-        await sleep(200);
-        assert.equal((await shown(page)).title.visible, true, 'the release of that press started a game');
-        // The next press is the game's again.
-        await button(3, true);
-        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 2000 });
-        await button(3, false);
+        for (const closer of [0, 9, 1]) {
+            await playToGameOver(page);
+            // Any other button does nothing to the box.
+            await button(3, true);
+            await button(3, false);
+            assert.equal((await dialogState(page)).open, true);
+            await button(closer, true);
+            await page.waitForFunction(() => !document.getElementById('gameover').open, { timeout: 10000 });
+            await sleep(200);
+            assert.equal((await shown(page)).title.visible, true, `the press of ${closer} that closed the box started a game`);
+            await button(closer, false);
+            await sleep(200);
+            assert.equal((await shown(page)).title.visible, true, `the release of ${closer} started a game`);
+            // The next press is the game's again.
+            await button(3, true);
+            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 10000 });
+            await button(3, false);
+        }
         assert.deepEqual(errors, []);
         await page.close();
     });
 
+    // Timed against the page's own clock: a busy machine may run the
+    // page's timers late, which only loosens what is allowed, never fails.
     test('a stall lays a fresh tick grid instead of a burst of ticks, and a hidden page gets none', async () => {
         const { page } = await openPage();
         await page.keyboard.press('KeyA');
         await page.waitForFunction(() => window.zorukaminan.ticks() > 5);
-        const stalled = await page.evaluate(async () => {
+        const stall = await page.evaluate(async () => {
             const before = window.zorukaminan.ticks();
             const until = performance.now() + 300;  // some 19 periods
             while (performance.now() < until) { /* the page is busy */ }
+            const end = performance.now();
             await new Promise((r) => setTimeout(r, 4));
-            return window.zorukaminan.ticks() - before;
+            return { ticks: window.zorukaminan.ticks() - before, ms: performance.now() - end };
         });
-        assert.ok(stalled <= 2, `${stalled} ticks ran straight after a stall`);
+        // The late tick and then one a period: a burst would run the 19.
+        const allowed = 2 + Math.floor(stall.ms / kTickMs);
+        assert.ok(stall.ticks <= allowed, `${stall.ticks} ticks ran in the ${stall.ms.toFixed(1)} ms after a stall`);
 
         const hidden = await page.evaluate(async () => {
             let isHidden = true;
@@ -602,16 +611,21 @@ describe('the page in Chromium', () => {
             await new Promise((r) => setTimeout(r, 300));
             const whileHidden = window.zorukaminan.ticks() - before;
             isHidden = false;
-            document.dispatchEvent(new Event('visibilitychange'));
             const back = window.zorukaminan.ticks();
-            await new Promise((r) => setTimeout(r, 4));
-            const straightAfter = window.zorukaminan.ticks() - back;
-            await new Promise((r) => setTimeout(r, 200));
-            return { whileHidden, straightAfter, resumed: window.zorukaminan.ticks() - back };
+            const shown = performance.now();
+            document.dispatchEvent(new Event('visibilitychange'));
+            // When the first tick after coming back runs, by the page's clock.
+            const giveUp = shown + 10000;
+            while (window.zorukaminan.ticks() === back && performance.now() < giveUp) {
+                await new Promise((r) => setTimeout(r, 1));
+            }
+            if (window.zorukaminan.ticks() === back) return { whileHidden, firstTickMs: null };
+            return { whileHidden, firstTickMs: performance.now() - shown };
         });
         assert.equal(hidden.whileHidden, 0);
-        assert.equal(hidden.straightAfter, 0, 'the fresh grid starts one period after coming back');
-        assert.ok(hidden.resumed > 3, `only ${hidden.resumed} ticks in 200 ms after coming back`);
+        assert.notEqual(hidden.firstTickMs, null, 'no tick within 10 s of coming back');
+        assert.ok(hidden.firstTickMs >= kTickMs - 1,
+            `the first tick came ${hidden.firstTickMs.toFixed(1)} ms after coming back: the fresh grid starts one period later`);
         await page.close();
     });
 

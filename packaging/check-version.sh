@@ -40,6 +40,13 @@ page_title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$root/web/site/index.htm
 [ "$page_title" = "$title" ] ||
     disagree "the page title is '$page_title' in web/site/index.html, not '$title' (VERSION $version)"
 
+# Everything else that writes the title out (the tests that read it off the
+# window and the page) follows the same version.
+while IFS= read -r written; do
+    [ "$written" = "ｖｅｒ$version" ] || disagree "a file writes the title with ${written}, not ｖｅｒ$version"
+done < <(grep -rhoE --exclude-dir='build*' --exclude-dir=.git --exclude-dir=node_modules --exclude-dir=dist \
+    'ｖｅｒ[0-9]+(\.[0-9]+)+' "$root" | sort -u)
+
 # Every artefact named in the documentation and in ./dev: the package
 # zorukaminan_VERSION-REVISION_ARCH.deb, zorukaminan-VERSION-web.zip and
 # zorukaminan-VERSION.tar.gz.

@@ -9,6 +9,9 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/lib.sh"
 [ $# -gt 0 ] || e2e_fail "usage: with_xvfb.sh COMMAND [ARGUMENTS...]"
 e2e_need_tools
+# A program that starts SDL's video leaves libdbus's own allocation behind;
+# only that is let through a sanitized run (see lsan.supp).
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$HERE/lsan.supp:print_suppressions=0"
 E2E_DIR=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$E2E_DIR"' EXIT
 trap 'exit 1' INT TERM

@@ -12,6 +12,48 @@ import puppeteer from 'puppeteer-core';
 
 export const kChromium = process.env.ZK_CHROMIUM || '/usr/bin/chromium';
 
+// How long a test waits for what it looks for before it fails: a failure
+// bound, never how long anything should take. CI builds beside these tests
+// on two cores, and a page (or this process) can go without the CPU for
+// seconds; a passing test never waits this long.
+export const kPatienceMs = 30000;
+
+// page.waitForFunction(fn, ...args) within kPatienceMs; past it, an error
+// that says `what` was awaited.
+export async function waitUntil(page, what, fn, ...args) {
+    try {
+        return await page.waitForFunction(fn, { timeout: kPatienceMs }, ...args);
+    } catch (error) {
+        if (error.name === 'TimeoutError') throw new Error(`${what}: not within ${kPatienceMs / 1000} s`);
+        throw error;
+    }
+}
+
+// The ticks a charged shot is held for, some quarter of a second of play.
+// The ball leaves the rail past 30 pixels a tick of charge, so from 11 on
+// it rides the whole outer rail and falls down the right wall, out of reach
+// of every pocket: the counter then stays where the shot put it.
+export const kChargeTicks = 16;
+
+// Holds a press for `ticks` of the page's own ticks rather than for a set
+// time: the charge counts ticks, and a page left without the CPU runs fewer
+// of them in a given time (after a stall it lays a fresh grid and drops the
+// ones it missed). `press` must have reached the page when it resolves, as
+// puppeteer's keys and mouse buttons have (Chromium answers them once the
+// page has handled them), so the count read after it is at least the count
+// the press came at.
+export async function holdForTicks(page, ticks, press, release) {
+    await press();
+    const from = await page.evaluate(() => window.zorukaminan.ticks());
+    await waitUntil(page, `${ticks} ticks of a held press`, (until) => window.zorukaminan.ticks() >= until, from + ticks);
+    await release();
+}
+
+// Resolves once the page has drawn what it had been asked to draw before
+// the call: the page draws in its animation frame callback, requested
+// before this one's, so by the second frame from now it has run.
+export const drawn = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
 // Debian's python serves .wasm as application/wasm, which streaming
 // compilation needs.
 export async function startServer(root) {
@@ -19,7 +61,7 @@ export async function startServer(root) {
         { stdio: ['ignore', 'pipe', 'pipe'] });
     const url = await new Promise((resolve, reject) => {
         let seen = '';
-        const timer = setTimeout(() => reject(new Error(`the web server did not start: ${seen}`)), 10000);
+        const timer = setTimeout(() => reject(new Error(`the web server did not start: ${seen}`)), kPatienceMs);
         server.stdout.on('data', (data) => {
             seen += data;
             const m = /port (\d+)/.exec(seen);

@@ -10,7 +10,9 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { decodePng, launchBrowser, sleep, startSiteServer } from './lib.mjs';
+import {
+    decodePng, holdForTicks, kChargeTicks, kPatienceMs, launchBrowser, sleep, startSiteServer,
+} from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -136,20 +138,20 @@ describe('the app in Chromium', () => {
         return { page, errors };
     }
     const firstFrame = (page) => page.waitForFunction(
-        () => performance.getEntriesByName('zorukaminan-first-frame').length > 0, { timeout: 10000 });
+        () => performance.getEntriesByName('zorukaminan-first-frame').length > 0, { timeout: kPatienceMs });
     // Each cache's name and how many files it holds.
     const cached = (page) => page.evaluate(async () => {
         const names = await caches.keys();
         return Promise.all(names.map(async (name) => [name, (await (await caches.open(name)).keys()).length]));
     });
 
+    // A charged shot: round the whole rail, where no pocket catches it, so
+    // the counter stays at 29.
     async function playOneShot(page) {
         await page.keyboard.press('KeyA');
         await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
-        await page.keyboard.down('ArrowDown');
-        await sleep(100);
-        await page.keyboard.up('ArrowDown');
-        await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 29', { timeout: 3000 });
+        await holdForTicks(page, kChargeTicks, () => page.keyboard.down('ArrowDown'), () => page.keyboard.up('ArrowDown'));
+        await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 29', { timeout: kPatienceMs });
     }
 
     test('installs, then after one visit loads and plays with the host gone; a new build replaces the old at the next load', async () => {
@@ -168,7 +170,7 @@ describe('the app in Chromium', () => {
         await page.waitForFunction(async (n) => {
             const names = await caches.keys();
             return names.length === 1 && (await (await caches.open(names[0])).keys()).length === n;
-        }, { timeout: 10000 }, files.length);
+        }, { timeout: kPatienceMs }, files.length);
         const [[oldCache]] = await cached(page);
         assert.ok(oldCache.endsWith(buildOf(first)), oldCache);
 
@@ -191,16 +193,20 @@ describe('the app in Chromium', () => {
         assert.notEqual(buildOf(second), buildOf(first));
         server.setRoot(second);
         server.setOffline(false);
-        const ticksBefore = await page.evaluate(() => { window.sameDocument = true; return window.zorukaminan.ticks(); });
+        await page.evaluate(() => { window.sameDocument = true; });
         const other = await open(server.url);
         await other.page.waitForFunction(async (build) => {
             const names = await caches.keys();
             return names.length === 1 && names[0].endsWith(build);
-        }, { timeout: 10000 }, buildOf(second));
-        // The game in the first window played on, in the same document.
+        }, { timeout: kPatienceMs }, buildOf(second));
+        // The game in the first window plays on, in the same document: it
+        // is not reloaded a while after the new build took over, and it
+        // runs ticks after that.
+        const ticksAtTakeOver = await page.evaluate(() => window.zorukaminan.ticks());
         await sleep(200);
         assert.equal(await page.evaluate(() => window.sameDocument), true);
-        assert.ok(await page.evaluate(() => window.zorukaminan.ticks()) > ticksBefore);
+        await page.waitForFunction((before) => window.zorukaminan.ticks() > before, { timeout: kPatienceMs }, ticksAtTakeOver);
+        assert.equal(await page.evaluate(() => window.sameDocument), true);
 
         // The next load is the new build, even with the host gone again.
         server.setOffline(true);

@@ -13,7 +13,9 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { decodePng, launchBrowser, readPpm, sleep, startServer } from './lib.mjs';
+import {
+    decodePng, drawn, holdForTicks, kChargeTicks, kPatienceMs, launchBrowser, readPpm, sleep, startServer, waitUntil,
+} from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -25,6 +27,7 @@ const goldenDir = join(root, 'tests/golden');
 const kWindowTitle = 'ゾルカミナン　ｖｅｒ1.00';
 const kWidth = 326;
 const kHeight = 307;
+const kBalls = 5;
 // The tick period, in ms: 64 ticks a second.
 const kTickMs = 1000 / 64;
 // Colours of the pictures and the title panel.
@@ -149,7 +152,7 @@ describe('the page in Chromium', () => {
         await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch });
         await page.goto(server.url, { waitUntil: 'load' });
         await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0,
-            { timeout: 10000 });
+            { timeout: kPatienceMs });
         return { page, errors };
     }
 
@@ -179,13 +182,14 @@ describe('the page in Chromium', () => {
         return { open: box.open, title: box.querySelector('h2').textContent, prompt: box.querySelector('p').textContent };
     });
 
-    // Quick shots, each pressed and released between two ticks, until the
-    // game asks for the game-over box.
+    // Quick shots, each pressed and released at once, until the game asks
+    // for the game-over box: some 140 ticks, 2 s on an idle machine. The
+    // deadline is a failure bound only.
     async function playToGameOver(page) {
         await page.keyboard.press('KeyA');
-        const deadline = Date.now() + 20000;
+        const deadline = Date.now() + 2 * kPatienceMs;
         while (!(await dialogState(page)).open) {
-            assert.ok(Date.now() < deadline, 'no game-over box within 20 s of quick shots');
+            assert.ok(Date.now() < deadline, `no game-over box within ${2 * kPatienceMs / 1000} s of quick shots`);
             await page.keyboard.press('ArrowDown');
             await sleep(40);
         }
@@ -220,7 +224,7 @@ describe('the page in Chromium', () => {
             await page.setRequestInterception(true);
             page.on('request', (r) => (url.test(r.url()) ? r.respond({ status: 404, body: '' }) : r.continue()));
             await page.goto(server.url, { waitUntil: 'load' });
-            await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 10000 });
+            await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: kPatienceMs });
             const note = await page.$eval('#failure', (e) => e.textContent);
             assert.match(note, named);
             assert.ok(errors.some((e) => /^zorukaminan: /.test(e) && named.test(e)), errors.join('\n'));
@@ -234,6 +238,7 @@ describe('the page in Chromium', () => {
         await page.keyboard.press('KeyA');
         await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
         // The launch lane's wall and the bevels are drawn where the picture has them.
+        await drawn(page);
         assert.equal(await countColour(page, { x: 25, y: 100, w: 1, h: 150 }, kWallGrey), 150);
         assert.ok(await countColour(page, { x: 0, y: 0, w: 70, h: 70 }, kBevelWhite) >= 60);
         // The Down arrow does not scroll the page: the page takes it.
@@ -241,15 +246,7 @@ describe('the page in Chromium', () => {
             window.downTaken = [];
             addEventListener('keydown', (e) => { if (e.keyCode === 40) window.downTaken.push(e.defaultPrevented); });
         });
-        await page.keyboard.down('ArrowDown');
-        await sleep(250);  // some 16 ticks of charge: off the rail far along the top
-        await page.keyboard.up('ArrowDown');
-        await page.waitForFunction(() => {
-            const data = document.querySelector('#playfield canvas').getContext('2d').getImageData(70, 0, 170, 16).data;
-            let n = 0;
-            for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
-            return n > 20;
-        }, { polling: 'raf', timeout: 3000 });
+        await chargedShot(page, () => page.keyboard.down('ArrowDown'), () => page.keyboard.up('ArrowDown'));
         assert.ok((await page.evaluate(() => window.downTaken)).every(Boolean));
         assert.equal((await shown(page)).label2, '持ち球 29');
         assert.deepEqual(errors, []);
@@ -281,7 +278,7 @@ describe('the page in Chromium', () => {
             const behind = await shown(page);
             assert.equal(behind.label2, '持ち球 0');
             assert.equal(behind.title.visible, false);
-            await sleep(50);
+            await drawn(page);
             assert.equal(await countColour(page, { x: 0, y: 0, w: kWidth, h: kHeight }, kTitleOrange), 0);
             assert.ok(await countColour(page, { x: 25, y: 100, w: 1, h: 150 }, kWallGrey) > 100);
             // No tick and no key reaches the game while the box is open.
@@ -294,17 +291,18 @@ describe('the page in Chromium', () => {
             assert.equal((await dialogState(page)).open, true);
 
             await close(page);
+            await page.waitForFunction(() => !document.getElementById('gameover').open, { timeout: kPatienceMs });
+            // The title panel is back, and still there a while later:
+            // nothing typed at the box started a game.
             await sleep(200);
-            assert.equal((await dialogState(page)).open, false);
-            // The title panel is back, and still there: nothing typed at the
-            // box started a game.
             const after = await shown(page);
             assert.equal(after.title.visible, true);
             assert.equal(await ticks(page), ticksAtBox);
+            await drawn(page);
             assert.ok(await countColour(page, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleOrange) > 500);
             // The next key is the game's again.
             await page.keyboard.press('KeyC');
-            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 2000 });
+            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: kPatienceMs });
             assert.deepEqual(errors, []);
             await page.close();
         });
@@ -329,9 +327,10 @@ describe('the page in Chromium', () => {
     for (const [how, press] of presses) {
         test(`${how} leaves the title, then charges and fires`, async () => {
             const { page, errors } = await openPage({ touch: true });
+            await watchShots(page);
             await press(page);  // leaves the title; its release fires a ball
             await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
-            await page.waitForFunction(() => window.zorukaminan.frame().label2 === '持ち球 29', { timeout: 2000 });
+            await balls(page, 29);
             await press(page);
             await fired(page, 1);
             assert.deepEqual(errors, []);
@@ -341,34 +340,90 @@ describe('the page in Chromium', () => {
 
     // ---- the Down button for everyone ----
 
-    // How far the ball last fired got along the top rail: the page's own
-    // canvas at scale 1, light-grey ball pixels in the rail's rows.
-    const onTopRail = (page) => page.waitForFunction(() => {
-        const data = document.querySelector('#playfield canvas').getContext('2d').getImageData(70, 0, 170, 16).data;
-        let n = 0;
-        for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
-        return n > 20;
-    }, { polling: 'raf', timeout: 3000 });
-    const balls = (page, n) => page.waitForFunction((n) => window.zorukaminan.frame().label2 === `持ち球 ${n}`, { timeout: 3000 }, n);
+    // Watches the page's own canvas at scale 1, from inside the page, at
+    // every frame, for a ball on the top rail: light-grey ball pixels in
+    // the rail's rows. A ball rides the rail for some ten ticks only, and a
+    // look from here may come later than that on a loaded machine, so the
+    // watch starts before the shot. Resolves to a wait for the sight.
+    async function watchTopRail(page) {
+        await page.evaluate(() => {
+            window.onTopRailSeen = false;
+            const context = document.querySelector('#playfield canvas').getContext('2d');
+            const look = () => {
+                const data = context.getImageData(70, 0, 170, 16).data;
+                let n = 0;
+                for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
+                if (n > 20) window.onTopRailSeen = true;
+                else requestAnimationFrame(look);
+            };
+            requestAnimationFrame(look);
+        });
+        return () => waitUntil(page, 'the ball on the top rail', () => window.onTopRailSeen);
+    }
+    // A shot held by `press` for some 16 ticks and fired by `release`: the
+    // ball goes off the rail far along the top, and is seen on it. Every
+    // ball fired before is let fall out of sight first, so the ball seen is
+    // this one.
+    async function chargedShot(page, press, release) {
+        await waitUntil(page, 'every ball out of sight', (balls, h) =>
+            window.zorukaminan.frame().sprites.slice(0, balls).every((s) => s.top >= h), kBalls, kHeight);
+        await drawn(page);
+        const seen = await watchTopRail(page);
+        await holdForTicks(page, kChargeTicks, press, release);
+        await seen();
+    }
+    // The Down arrow held for a charged shot: no pocket can catch the ball,
+    // so the counter stays at what the shot left and the reels stay still.
+    const roundTheRail = (page) => holdForTicks(page, kChargeTicks,
+        () => page.keyboard.down('ArrowDown'), () => page.keyboard.up('ArrowDown'));
+    const balls = (page, n) => waitUntil(page, `the counter at 持ち球 ${n}`,
+        (n) => window.zorukaminan.frame().label2 === `持ち球 ${n}`, n);
     // Ball i has been fired: in the first game its sprite leaves the row
     // below the playfield where the window made it, whatever pockets pay
-    // meanwhile (which the counter would show).
+    // meanwhile (which the counter would show). A pocket that catches the
+    // ball puts it back on that row a few ticks later, so the page is
+    // watched from inside at every frame (watchShots, before the shots).
     const kParked = 500;
-    const fired = (page, i) => page.waitForFunction((i, parked) => window.zorukaminan.frame().sprites[i].top !== parked,
-        { timeout: 3000, polling: 'raf' }, i, kParked);
-    const stillParked = async (page, i) => (await shown(page)).sprites[i].top === kParked;
+    async function watchShots(page) {
+        await page.evaluate((parked, balls) => {
+            window.ballsFired = new Set();
+            const look = () => {
+                window.zorukaminan.frame().sprites.slice(0, balls).forEach((s, i) => {
+                    if (s.top !== parked) window.ballsFired.add(i);
+                });
+                requestAnimationFrame(look);
+            };
+            look();
+        }, kParked, kBalls);
+    }
+    const fired = (page, i) => waitUntil(page, `ball ${i} fired`, (i) => window.ballsFired.has(i), i);
+    // Ball i has never left its row, as far as the page showed.
+    const stillParked = async (page, i) => page.evaluate((i, parked) =>
+        !window.ballsFired.has(i) && window.zorukaminan.frame().sprites[i].top === parked, i, kParked);
     const pressed = (page) => page.$eval('#down', (b) => b.getAttribute('aria-pressed'));
 
-    test('Enter and Space held on the focused button charge, and their release fires', async () => {
+    test('Tab reaches the Down button first, and its focus shows', async () => {
         const { page, errors } = await openPage();
         await page.keyboard.press('Tab');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'down');
-        // The focus shows.
         const ring = await page.$eval('#down', (b) => {
             const s = getComputedStyle(b);
             return { visible: b.matches(':focus-visible'), style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
         });
         assert.deepEqual(ring, { visible: true, style: 'solid', width: 3 });
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('Enter and Space held on the focused button charge, and their release fires', async () => {
+        const { page, errors } = await openPage();
+        await watchShots(page);
+        // Focused as Tab focuses it, but with no key: Tab is a key too, and
+        // any key starts the game from the title. The start here is Enter's,
+        // which leaves ball 0 with no charge; a charge would be however many
+        // ticks came between Enter's press and release.
+        await page.focus('#down');
+        assert.equal((await shown(page)).title.visible, true);
         // Enter on the title starts the game; its release fires ball 0.
         await page.keyboard.down('Enter');
         assert.equal(await pressed(page), 'true');
@@ -376,11 +431,8 @@ describe('the page in Chromium', () => {
         await page.keyboard.up('Enter');
         assert.equal(await pressed(page), 'false');
         await balls(page, 29);
-        // Space held for some 16 ticks: a charged shot, off the rail far along the top.
-        await page.keyboard.down('Space');
-        await sleep(250);
-        await page.keyboard.up('Space');
-        await onTopRail(page);
+        // Space held: a charged shot, off the rail far along the top.
+        await chargedShot(page, () => page.keyboard.down('Space'), () => page.keyboard.up('Space'));
         await fired(page, 1);
         assert.equal(await pressed(page), 'false');
         // No click of the browser's own came after any of it: one shot each.
@@ -392,6 +444,7 @@ describe('the page in Chromium', () => {
 
     test('clicks with no press before them take turns to charge and fire; a mouse click is a press', async () => {
         const { page, errors } = await openPage();
+        await watchShots(page);
         // As switch access and voice control send them: a click event alone.
         const click = () => page.$eval('#down', (b) => b.click());
         await click();
@@ -400,12 +453,13 @@ describe('the page in Chromium', () => {
         await click();  // fires ball 0
         assert.equal(await pressed(page), 'false');
         await balls(page, 29);
-        await click();  // charges
-        assert.equal(await pressed(page), 'true');
-        await sleep(250);
-        await click();  // fires, charged
-        assert.equal(await pressed(page), 'false');
-        await onTopRail(page);
+        await chargedShot(page, async () => {
+            await click();  // charges
+            assert.equal(await pressed(page), 'true');
+        }, async () => {
+            await click();  // fires, charged
+            assert.equal(await pressed(page), 'false');
+        });
         await fired(page, 1);
         // A mouse press and release is one shot, and leaves the button up.
         await page.click('#down', { delay: 60 });
@@ -444,7 +498,7 @@ describe('the page in Chromium', () => {
             return n;
         });
         assert.equal(writes, 0);
-        await page.keyboard.press('ArrowDown');
+        await roundTheRail(page);
         await balls(page, 29);
         await page.waitForFunction(() => document.getElementById('state-balls').getAttribute('aria-label') === '持ち球 29');
         const texts = await axTexts();
@@ -481,7 +535,8 @@ describe('the page in Chromium', () => {
         const { page } = await openPage();
         assert.deepEqual(await axeViolations(page), [], 'on the title');
         await page.keyboard.press('KeyA');
-        await page.keyboard.press('ArrowDown');
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+        await roundTheRail(page);
         await balls(page, 29);
         assert.deepEqual(await axeViolations(page), [], 'in play');
         await playToGameOver(page);
@@ -522,6 +577,7 @@ describe('the page in Chromium', () => {
     for (const [what, start, startButton] of padCases) {
         test(`gamepad: ${what}; the south button and D-pad down charge and fire, the others do nothing in play`, async () => {
             const { page, errors } = await openPage();
+            await watchShots(page);
             const button = await stubPad(page);
             if (start === 'pad') await page.evaluate(() => window.testPad.plug());
             if (start === 'key') await page.keyboard.press('KeyA');
@@ -538,10 +594,7 @@ describe('the page in Chromium', () => {
             await sleep(300);
             assert.ok(await stillParked(page, next), 'a button that is not the Down arrow fired');
             // The south button held: a charged shot.
-            await button(0, true);
-            await sleep(250);
-            await button(0, false);
-            await onTopRail(page);
+            await chargedShot(page, () => button(0, true), () => button(0, false));
             await fired(page, next++);
             // The D-pad down, a quick one, on the next ball.
             await button(13, true);
@@ -570,7 +623,7 @@ describe('the page in Chromium', () => {
             await button(3, false);
             assert.equal((await dialogState(page)).open, true);
             await button(closer, true);
-            await page.waitForFunction(() => !document.getElementById('gameover').open, { timeout: 10000 });
+            await page.waitForFunction(() => !document.getElementById('gameover').open, { timeout: kPatienceMs });
             await sleep(200);
             assert.equal((await shown(page)).title.visible, true, `the press of ${closer} that closed the box started a game`);
             await button(closer, false);
@@ -578,7 +631,7 @@ describe('the page in Chromium', () => {
             assert.equal((await shown(page)).title.visible, true, `the release of ${closer} started a game`);
             // The next press is the game's again.
             await button(3, true);
-            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: 10000 });
+            await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: kPatienceMs });
             await button(3, false);
         }
         assert.deepEqual(errors, []);
@@ -698,12 +751,17 @@ describe('the page in Chromium', () => {
                         viewport: { width, height, deviceScaleFactor: scale, isMobile: phone, hasTouch: true, isLandscape: width > height },
                     });
                     await page.goto(server.url, { waitUntil: 'load' });
-                    await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0, { timeout: 10000 });
+                    await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0,
+                        { timeout: kPatienceMs });
                     // A tap on the playfield starts the game; the art shows.
                     const field = await (await page.$('#playfield')).boundingBox();
                     await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
                     await balls(page, 29);
-                    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+                    // The ball the tap fired falls past the lane wall's foot,
+                    // one of the sights looked for below: it is let come to
+                    // rest under the playfield first.
+                    await page.waitForFunction((h) => window.zorukaminan.frame().sprites[0].top >= h, { timeout: kPatienceMs }, kHeight);
+                    await drawn(page);
 
                     const got = await page.evaluate(() => {
                         const rect = (id) => {

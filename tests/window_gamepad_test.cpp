@@ -89,6 +89,18 @@ SDL_Event returnKey() {
     return event;
 }
 
+// A mouse button (or a finger, as SDL hands it on) at a window.
+SDL_Event click(Uint32 type, Uint32 window, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = window;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = 100;
+    event.button.y = 100;
+    return event;
+}
+
 void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
 bool isDownArrow(int button) {
@@ -151,9 +163,11 @@ struct Rig {
     }
 
     // Plays a script of steps: "K+", "K*" and "K-" press, repeat and release
-    // the keyboard's Down arrow; "A1+"/"A1-" the south button of pad 1 (or
-    // 2), "V1+"/"V1-" its D-pad down, "B1+"/"B1-" its east button; "X1"
-    // pulls pad 1 out; "t3" runs three ticks.
+    // the keyboard's Down arrow; "M+"/"M-" the pointer's left button on the
+    // game window, "R+"/"R-" its right button, "O+"/"O-" its left button on
+    // another window of the game (the box); "A1+"/"A1-" the south button of
+    // pad 1 (or 2), "V1+"/"V1-" its D-pad down, "B1+"/"B1-" its east button;
+    // "X1" pulls pad 1 out; "t3" runs three ticks.
     void play(const std::string& script) {
         std::istringstream steps(script);
         std::string step;
@@ -162,8 +176,15 @@ struct Rig {
                 for (int n = std::stoi(step.substr(1)); n > 0; --n) game.Timer1_Timer();
                 continue;
             }
+            const Uint32 mouse = step[1] == '-' ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
             if (step[0] == 'K') {
                 push(downArrowKey(step[1] == '-' ? SDL_KEYUP : SDL_KEYDOWN, kGameWindow, step[1] == '*'));
+            } else if (step[0] == 'M') {
+                push(click(mouse, kGameWindow));
+            } else if (step[0] == 'R') {
+                push(click(mouse, kGameWindow, SDL_BUTTON_RIGHT));
+            } else if (step[0] == 'O') {
+                push(click(mouse, kGameWindow + 1));
             } else {
                 VirtualPad& pad = pads.at(step[1] - '1');
                 if (step[0] == 'X') {
@@ -369,6 +390,13 @@ TEST(WindowGamepads, KeyboardAndPadsShareTheDownArrow) {
         {"a pad pulled out after its release", "A1+ t1 A1- t1 X1 t1 K+ t2 K-", "D U D U", {1, 2}},
         // The box took the key-down; the release still fires.
         {"a keyboard release with nothing held", "K-", "U", {0}},
+        {"the pointer", "M+ t3 M-", "D U", {3}},
+        {"keyboard held, pointer pressed and released", "K+ t2 M+ t2 M- t2 K-", "D D U", {6}},
+        {"pointer held, pad pressed and released", "M+ t2 A1+ t2 A1- t2 M-", "D D U", {6}},
+        {"the pointer's right button", "R+ t2 R-", "", {}},
+        {"a click on another window of the game", "O+ t2 O-", "", {}},
+        // The click that pressed the box's OK comes up at the title.
+        {"a pointer release with nothing held", "M-", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,6 +512,25 @@ protected:
 
     zk::ui::GameWindow window_{zk::ui::picturesDir()};
 };
+
+// A click (or a tap) on the title starts the game, and its release fires
+// ball 0, as the Down arrow's would; a press held on the playfield charges.
+TEST_F(WindowGamepadsLoop, APointerPlaysTheGame) {
+    push(click(SDL_MOUSEBUTTONDOWN, gameWindow()));
+    settle();
+    EXPECT_FALSE(window_.scene().frame.title.visible);
+    push(click(SDL_MOUSEBUTTONUP, gameWindow()));
+    settle();
+    EXPECT_EQ(game().nextBall, 1);
+    push(click(SDL_MOUSEBUTTONDOWN, gameWindow()));
+    settle();
+    EXPECT_EQ(game().ballHeld[1], 1);
+    runTicks(kHeldTicks);
+    push(click(SDL_MOUSEBUTTONUP, gameWindow()));
+    settle();
+    EXPECT_EQ(game().nextBall, 2);
+    EXPECT_GE(game().ballCharge[1], kHeldTicks);
+}
 
 TEST_F(WindowGamepadsLoop, APadPlaysTheGame) {
     VirtualPad pad;

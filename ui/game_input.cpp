@@ -61,6 +61,10 @@ bool DownArrow::release(Source source) {
     return holders_.empty();
 }
 
+bool DownArrow::holds(Source source) const {
+    return std::find(holders_.begin(), holders_.end(), source) != holders_.end();
+}
+
 bool DownArrow::releasePad(SDL_JoystickID pad) {
     const auto held = std::erase_if(holders_, [pad](const Source& source) { return source.pad == pad; });
     return held > 0 && holders_.empty();
@@ -108,6 +112,9 @@ std::optional<GameKey> GameInput::translate(const SDL_Event& event, Uint32 gameW
         return button(event.cbutton);
     case SDL_CONTROLLERAXISMOTION:
         return trigger(event.caxis);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return pointer(event.button, gameWindow);
     default:
         return std::nullopt;
     }
@@ -165,6 +172,22 @@ std::optional<GameKey> GameInput::trigger(const SDL_ControllerAxisEvent& axis) {
     if (now == pulled) return std::nullopt;
     pulled = now;
     return GameKey{now, kNoKeyCode, 0};
+}
+
+std::optional<GameKey> GameInput::pointer(const SDL_MouseButtonEvent& click, Uint32 gameWindow) {
+    if (click.button != SDL_BUTTON_LEFT) return std::nullopt;
+    if (click.type == SDL_MOUSEBUTTONDOWN) {
+        // A press on the game-over box is the box's; one on the game window
+        // while the box is open is swallowed by the window, as a key is.
+        if (click.windowID != gameWindow) return std::nullopt;
+        down_.press(DownArrow::kPointer);
+        return GameKey{true, kDownArrowKey, 0};
+    }
+    // Only a release of a press the game window had: the click that pressed
+    // the box's OK comes up with no hold behind it, and fires nothing. Where
+    // it comes up does not matter: a press slid off the window still lets go.
+    if (!down_.holds(DownArrow::kPointer) || !down_.release(DownArrow::kPointer)) return std::nullopt;
+    return GameKey{false, kDownArrowKey, 0};
 }
 
 void GameInput::open(int deviceIndex) {

@@ -1,6 +1,6 @@
-// The keyboard and the gamepads as the game hears them: SDL's events turned
-// into the game's key events, a virtual key code for Form_KeyDown and
-// Form_KeyUp.
+// The keyboard, the gamepads and the pointer as the game hears them: SDL's
+// events turned into the game's key events, a virtual key code for
+// Form_KeyDown and Form_KeyUp.
 //
 // A gamepad (SDL's game controller API, so any pad SDL knows has the same
 // buttons) is a keyboard with two Down arrows: the south face button (A on
@@ -9,8 +9,13 @@
 // starts a game from the title, and in play it does nothing. A pad repeats
 // no key-down while a button stays down. Pads may come and go at any time.
 //
-// The keyboard and the pads share the one Down arrow the game knows; how
-// they share it is told at DownArrow.
+// The pointer is a third Down arrow, as on the game's web page: the left
+// button (or a finger, which SDL turns into the left button) pressed on the
+// game window charges, and its release fires; on the title the press starts
+// a game as any key does. Other buttons do nothing.
+//
+// The keyboard, the pads and the pointer share the one Down arrow the game
+// knows; how they share it is told at DownArrow.
 #pragma once
 
 #include "game/form1.h"
@@ -75,10 +80,12 @@ public:
         friend bool operator==(const Source&, const Source&) = default;
     };
     static constexpr Source kKeyboard{-1, 0};
+    static constexpr Source kPointer{-2, 0};
 
     void press(Source source);
     // Whether the game is to hear a key-up: no hand holds the arrow now.
     [[nodiscard]] bool release(Source source);
+    bool holds(Source source) const;
     // A pad gone: whether it held the arrow and no other hand does now.
     [[nodiscard]] bool releasePad(SDL_JoystickID pad);
     bool held() const { return !holders_.empty(); }
@@ -101,7 +108,7 @@ public:
 
     // What the game is to hear of `event`: a key typed at the window
     // `gameWindow` or at none, a pad's button, a pad unplugged while it held
-    // the Down arrow. Opens and closes pads as SDL announces them. Every key
+    // the Down arrow, the pointer pressed on `gameWindow` or let go. Opens and closes pads as SDL announces them. Every key
     // and pad event must come through here, also those the game is not to
     // hear (while the game-over box is open): a release the box swallows
     // still lets go of the Down arrow.
@@ -153,6 +160,7 @@ private:
     std::optional<GameKey> key(const SDL_KeyboardEvent& key, Uint32 gameWindow);
     std::optional<GameKey> button(const SDL_ControllerButtonEvent& button);
     std::optional<GameKey> trigger(const SDL_ControllerAxisEvent& axis);
+    std::optional<GameKey> pointer(const SDL_MouseButtonEvent& click, Uint32 gameWindow);
     void open(int deviceIndex);
     std::optional<GameKey> close(SDL_JoystickID id);
     Pad* find(SDL_JoystickID id);

@@ -4,7 +4,8 @@
 //   ./dev web measure [SECONDS]      (or, with the site built and npm ci run
 //   in tests/web and tests/web/lighthouse:
 //   node tests/web/measure.mjs [--site build-web/site] [--seconds 10]
-//                              [--rounds 2] [--loads 15] [--no-lighthouse])
+//                              [--rounds 2] [--settle 2] [--loads 15]
+//                              [--no-lighthouse])
 //
 // - transfer size: every file the page fetches for its first frame, and
 //   every file of the site (what the service worker fetches to keep the
@@ -18,10 +19,15 @@
 //   which one pixel changes every frame, and an empty page that only runs
 //   requestAnimationFrame. Each run in a fresh browser of its own, the runs
 //   interleaved (game, pixel, empty, game, ...) for --rounds rounds, so a
-//   change in the machine's load falls on all alike. Two figures each: the
-//   page's main-thread task time (Performance.getMetrics TaskDuration) and
-//   the CPU time of the whole browser, every process of it, from /proc
-//   (goal: the game <= 1.1 x the pixel page);
+//   change in the machine's load falls on all alike; each is measured from
+//   --settle seconds after the page is up, past its load. Two figures each:
+//   the page's main-thread task time (Performance.getMetrics TaskDuration)
+//   and the CPU time of the whole browser, every process of it but the
+//   browser's own user interface (the omnibox popup's renderer, busy for a
+//   second or two after launch whatever the page), from /proc. Medians of
+//   the runs, and the ratio to the pixel page as the median of each
+//   round's ratio with the lowest and highest (goal: the game <= 1.1 x the
+//   pixel page);
 // - Lighthouse 12.2.3 (tests/web/lighthouse/, pinned: later ones need Node
 //   22): the four category scores, the metrics, and every audit it could
 //   not run, with its reason.
@@ -42,9 +48,10 @@ const site = resolve(option('site', 'build-web/site'));
 const seconds = Number(option('seconds', '10'));
 const rounds = Number(option('rounds', '2'));
 const loads = Number(option('loads', '15'));
+const settle = Number(option('settle', '2'));
 const withLighthouse = !process.argv.includes('--no-lighthouse');
-if (!(seconds > 0) || !(loads > 0) || !(rounds > 0)) {
-    process.stderr.write('usage: node tests/web/measure.mjs [--site DIR] [--seconds S] [--rounds N] [--loads N] [--no-lighthouse]\n');
+if (!(seconds > 0) || !(loads > 0) || !(rounds > 0) || !(settle >= 0)) {
+    process.stderr.write('usage: node tests/web/measure.mjs [--site DIR] [--seconds S] [--rounds N] [--settle S] [--loads N] [--no-lighthouse]\n');
     process.exit(2);
 }
 try {
@@ -65,7 +72,8 @@ const kClockTicks = 100;
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
-    return sorted[Math.floor(sorted.length / 2)];
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const firstFrame = (page) => page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
 const gzipped = (path) => gzipSync(readFileSync(path), { level: 9 }).length;
@@ -118,7 +126,12 @@ async function transferAndLoad() {
 
 // ---- CPU per second of play ----
 
-// Every process of the browser: its own and its descendants', from /proc.
+// The renderers of the browser's own user interface (Chromium's WebUI
+// popups, which a headless window has too): not the page's.
+const kBrowserUiSwitch = '--top-chrome-webui';
+
+// Every process of the browser, its own and its descendants', but those of
+// its own user interface: their CPU time, from /proc.
 function browserCpuSeconds(rootPid) {
     const parents = new Map();
     const times = new Map();
@@ -129,6 +142,7 @@ function browserCpuSeconds(rootPid) {
             // The fields after the command name, which is in parentheses.
             const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
             parents.set(Number(entry), Number(fields[1]));
+            if (readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes(kBrowserUiSwitch)) continue;
             times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / kClockTicks);
         } catch {
             // gone in the meantime
@@ -192,7 +206,7 @@ async function run(what, scale) {
         await session.send('Performance.enable', { timeDomain: 'threadTicks' });
         const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
         const pid = browser.process().pid;
-        await sleep(500);  // past the load's own work
+        await sleep(settle * 1000);  // past the load's own work
 
         const before = { task: await taskSeconds(), cpu: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
         const start = Date.now();
@@ -227,34 +241,32 @@ async function run(what, scale) {
 
 async function cpuOfPlay() {
     const kinds = ['game', 'pixel', 'empty'];
-    const totals = {};
+    const runs = {};
     for (let round = 0; round < rounds; ++round) {
         for (const scale of [1, 2]) {
-            for (const what of kinds) {
-                const got = await run(what, scale);
-                const key = `${what} ${scale}`;
-                totals[key] ??= { task: 0, cpu: 0, frames: 0, n: 0, visibility: new Set() };
-                const t = totals[key];
-                t.task += got.task;
-                t.cpu += got.cpu;
-                t.frames += got.frames;
-                t.n += 1;
-                t.visibility.add(got.visibility);
-            }
+            for (const what of kinds) (runs[`${what} ${scale}`] ??= []).push(await run(what, scale));
         }
     }
-    console.log(`\nCPU per second of play, ${rounds} rounds of ${seconds} s a page, each in a fresh browser, interleaved:`);
-    console.log('  scale  page    main thread   whole browser   frames/s   main thread     whole browser');
-    console.log('                 ms a second   ms a second                / pixel page    / pixel page');
+    const spread = (values, digits) => {
+        const low = Math.min(...values).toFixed(digits);
+        const high = Math.max(...values).toFixed(digits);
+        return `${median(values).toFixed(digits)} (${low}-${high})`;
+    };
+    console.log(`\nCPU per second of play, ${rounds} rounds of ${seconds} s a page from ${settle} s after it is up, each in a fresh browser, interleaved;`);
+    console.log('medians of the runs, the ratios as the median of the rounds\' (lowest-highest):');
+    const columns = [['scale', 5], ['page', 6], ['main thread', 19], ['whole browser', 21], ['frames/s', 8], ['main thread', 19], ['whole browser', 19]];
+    const row = (cells) => `  ${cells.map((cell, i) => (i < 2 ? String(cell).padEnd(columns[i][1]) : String(cell).padStart(columns[i][1]))).join('  ')}`;
+    console.log(row(columns.map(([name]) => name)));
+    console.log(row(['', '', 'ms a second', 'ms a second', '', '/ pixel page', '/ pixel page']));
     for (const scale of [1, 2]) {
-        const pixel = totals[`pixel ${scale}`];
+        const pixel = runs[`pixel ${scale}`];
         for (const what of kinds) {
-            const t = totals[`${what} ${scale}`];
-            const task = t.task / t.n;
-            const cpu = t.cpu / t.n;
-            console.log(`  ${String(scale).padEnd(6)} ${what.padEnd(7)} ${(task * 1000).toFixed(1).padStart(11)}   ${(cpu * 1000).toFixed(1).padStart(13)}   ` +
-                `${(t.frames / t.n).toFixed(1).padStart(8)}   ${(t.task / pixel.task).toFixed(2).padStart(10)} x    ${(t.cpu / pixel.cpu).toFixed(2).padStart(10)} x` +
-                `${[...t.visibility].join() === 'visible' ? '' : ` (pages ${[...t.visibility].join('/')})`}`);
+            const got = runs[`${what} ${scale}`];
+            const ratio = (field) => spread(got.map((r, i) => r[field] / pixel[i][field]), 2);
+            const visibility = [...new Set(got.map((r) => r.visibility))].join('/');
+            console.log(row([scale, what, spread(got.map((r) => r.task * 1000), 1), spread(got.map((r) => r.cpu * 1000), 1),
+                median(got.map((r) => r.frames)).toFixed(1), ratio('task'), ratio('cpu')]) +
+                (visibility === 'visible' ? '' : ` (pages ${visibility})`));
         }
     }
     console.log('  goal: the game <= 1.10 x the pixel page, at scale 1 and 2');

@@ -47,9 +47,9 @@ inline constexpr std::int16_t kNoKeyCode = 0;
 // Hands the key to the game's key-down or key-up event.
 void tell(Form1& game, GameKey key);
 
-// Which hands hold the game's one Down arrow: the keyboard's key, and the
-// south button and the D-pad's down of every pad. The game hears them as one
-// key, held for as long as any of them holds it:
+// Which hands hold the game's one Down arrow: the keyboard's key, the
+// pointer, and the south button and the D-pad's down of every pad. The game
+// hears them as one key, held for as long as any of them holds it:
 //
 // - Every press is a key-down of the Down arrow. A press while another hand
 //   already holds the arrow is to the game one more key-down of a key that
@@ -88,7 +88,6 @@ public:
     bool holds(Source source) const;
     // A pad gone: whether it held the arrow and no other hand does now.
     [[nodiscard]] bool releasePad(SDL_JoystickID pad);
-    bool held() const { return !holders_.empty(); }
 
 private:
     std::vector<Source> holders_;
@@ -108,10 +107,11 @@ public:
 
     // What the game is to hear of `event`: a key typed at the window
     // `gameWindow` or at none, a pad's button, a pad unplugged while it held
-    // the Down arrow, the pointer pressed on `gameWindow` or let go. Opens and closes pads as SDL announces them. Every key
-    // and pad event must come through here, also those the game is not to
-    // hear (while the game-over box is open): a release the box swallows
-    // still lets go of the Down arrow.
+    // the Down arrow, the pointer pressed on `gameWindow` or let go. Opens
+    // and closes pads as SDL announces them. Every key, pad and pointer
+    // event must come through here, also those the game is not to hear
+    // (while the game-over box is open): a release the box swallows still
+    // lets go of the Down arrow.
     [[nodiscard]] std::optional<GameKey> translate(const SDL_Event& event, Uint32 gameWindow);
 
     // The game-over box took this press of a pad's button (to close the

@@ -318,8 +318,9 @@ class Page {
     // Any button starts a game from the title, as any key does; the south
     // face button and the D-pad's down are the Down arrow; the others do
     // nothing in play. At the game-over box the south button and Start are
-    // its OK, as Enter is, and the east button closes it, as Escape does. A pad plugged in at any time is read from its first press:
-    // the pads are read once a frame while there are any.
+    // its OK, as Enter is, and the east button closes it, as Escape does.
+    // A pad plugged in at any time is read from its first press: the pads
+    // are read once a frame while there are any.
 
     findPads() {
         const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];

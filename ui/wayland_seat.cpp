@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace zk::ui {
 
@@ -39,16 +41,20 @@ bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && SDL_strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// SDL 2.26 reads SDL_VIDEODRIVER as a comma-separated list of names, any case.
-bool namesWayland(std::string_view list) {
-    while (!list.empty()) {
+// The names in SDL_VIDEODRIVER, which SDL 2.26 reads as a comma-separated
+// list of names, any case; empty names left out.
+std::vector<std::string_view> driverNames(std::string_view list) {
+    std::vector<std::string_view> names;
+    while (true) {
         const std::size_t comma = list.find(',');
-        if (sameName(list.substr(0, comma), kWaylandDriver)) return true;
-        if (comma == std::string_view::npos) break;
+        const std::string_view name = list.substr(0, comma);
+        if (!name.empty()) names.push_back(name);
+        if (comma == std::string_view::npos) return names;
         list.remove_prefix(comma + 1);
     }
-    return false;
 }
+
+bool isWayland(std::string_view name) { return sameName(name, kWaylandDriver); }
 
 }  // namespace
 
@@ -68,15 +74,10 @@ bool waylandWithoutSeat() {
 std::string driversWithoutWayland(std::string_view named) {
     if (named.empty()) return "x11";
     std::string others;
-    while (true) {
-        const std::size_t comma = named.find(',');
-        const std::string_view name = named.substr(0, comma);
-        if (!name.empty() && !sameName(name, kWaylandDriver)) {
-            if (!others.empty()) others += ',';
-            others += name;
-        }
-        if (comma == std::string_view::npos) break;
-        named.remove_prefix(comma + 1);
+    for (const std::string_view name : driverNames(named)) {
+        if (isWayland(name)) continue;
+        if (!others.empty()) others += ',';
+        others += name;
     }
     return others;
 }
@@ -85,7 +86,7 @@ std::string avoidWaylandWithoutSeat() {
     const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const std::string_view named = hint != nullptr ? hint : "";
     // Only where SDL may take Wayland: asked for by name, or its own choice.
-    if (!named.empty() && !namesWayland(named)) return "";
+    if (!named.empty() && std::ranges::none_of(driverNames(named), isWayland)) return "";
     if (!waylandWithoutSeat()) return "";
     const std::string others = driversWithoutWayland(named);
     if (others.empty()) throw Error(kCannotOpen);

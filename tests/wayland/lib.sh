@@ -235,6 +235,15 @@ wl_game_alive() {
     kill -0 "$WL_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$WL_DIR/game.err")"
 }
 
+# Whether the rectangle "X Y W H" $1 lies within the rectangle that starts
+# $2 ("X Y W H ...").
+wl_inside() {
+    local x y w h ox oy ow oh _
+    read -r x y w h <<<"$1"
+    read -r ox oy ow oh _ <<<"$2"
+    [ "$x" -ge "$ox" ] && [ "$y" -ge "$oy" ] && [ $((x + w)) -le $((ox + ow)) ] && [ $((y + h)) -le $((oy + oh)) ]
+}
+
 # Waits up to 15 s for the game's window. Sets WL_X, WL_Y, WL_W, WL_H (its
 # client area in screenshot pixels) and WL_TITLE (as the compositor has it).
 wl_wait_window() {
@@ -256,10 +265,13 @@ wl_wait_window() {
                 # window itself is the client area, on a desktop at scale 1.
                 WL_TITLE=${view#* * * * }
                 WL_WIN=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
-                # Focused: the keys typed from now on go to the game.
+                # Focused: the keys typed from now on go to the game. Placed:
+                # weston places a new X window after it maps it and tells
+                # the X server so a moment later; until then X still has the
+                # window where it was made, outside weston's frame round it.
                 if [ -n "$WL_WIN" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WL_WIN" ]; then
                     read -r WL_X WL_Y WL_W WL_H < <(e2e_geometry "$WL_WIN")
-                    break
+                    wl_inside "$WL_X $WL_Y $WL_W $WL_H" "$view" && break
                 fi
                 ;;
             sway)

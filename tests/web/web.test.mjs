@@ -142,7 +142,8 @@ describe('the page in Chromium', () => {
 
     // A fresh page at scale 1 (one device pixel per playfield pixel), its
     // console errors and uncaught exceptions collected.
-    async function openPage({ width = 400, height = 420, scale = 1, touch = false } = {}) {
+    // `init`, if given, runs in the page before any script of its own.
+    async function openPage({ width = 400, height = 420, scale = 1, touch = false, init = null } = {}) {
         // A window of its own: a tab behind another would be hidden.
         const page = await browser.newPage({ type: 'window' });
         const errors = [];
@@ -150,6 +151,7 @@ describe('the page in Chromium', () => {
         page.on('pageerror', (e) => errors.push(e.message));
         page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
         await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch });
+        if (init) await page.evaluateOnNewDocument(init);
         await page.goto(server.url, { waitUntil: 'load' });
         await page.waitForFunction(() => performance.getEntriesByName('zorukaminan-first-frame').length > 0,
             { timeout: kPatienceMs });
@@ -546,27 +548,64 @@ describe('the page in Chromium', () => {
 
     // ---- gamepads ----
 
-    // A stand-in for navigator.getGamepads: one pad in the standard
-    // mapping, plugged in when the test says, buttons pressed as it says.
-    async function stubPad(page) {
-        await page.evaluate(() => {
-            const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-            const pad = { id: 'stub pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
-            let pads = [null, null, null, null];
-            Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => pads });
-            window.testPad = {
-                plug: () => {
-                    pads = [pad, null, null, null];
-                    dispatchEvent(new Event('gamepadconnected'));
-                },
-                button: (i, down) => Object.assign(buttons[i], { pressed: down, touched: down, value: down ? 1 : 0 }),
-            };
+    // A stand-in for navigator.getGamepads, put in before the page's
+    // scripts run: one pad in the standard mapping, plugged in and out when
+    // the test says, buttons pressed as it says. It also keeps count of the
+    // page's listening for pads (the browser polls the devices while a page
+    // listens): how often it started and stopped, and how many reads came
+    // while it did not listen, which would set the browser polling for good.
+    function stubPads() {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        const pad = { id: 'stub pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+        let pads = [null, null, null, null];
+        const seen = window.testPad = { reads: 0, readsUnheard: 0, listeners: 0, looks: 0, stops: 0 };
+        Object.defineProperty(Navigator.prototype, 'getGamepads', {
+            configurable: true,
+            value: () => {
+                ++seen.reads;
+                if (seen.listeners === 0) ++seen.readsUnheard;
+                return pads;
+            },
         });
-        // The page reads pads once a frame.
-        return async (i, down) => {
-            await page.evaluate((i, down) => window.testPad.button(i, down), i, down);
-            await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        const isPadEvent = (type) => type === 'gamepadconnected' || type === 'gamepaddisconnected';
+        const add = window.addEventListener;
+        const remove = window.removeEventListener;
+        window.addEventListener = function (type, ...rest) {
+            if (isPadEvent(type) && seen.listeners++ === 0) ++seen.looks;
+            return add.call(window, type, ...rest);
         };
+        window.removeEventListener = function (type, ...rest) {
+            if (isPadEvent(type) && --seen.listeners === 0) ++seen.stops;
+            return remove.call(window, type, ...rest);
+        };
+        Object.assign(seen, {
+            plug: () => {
+                pads = [pad, null, null, null];
+                dispatchEvent(new Event('gamepadconnected'));
+            },
+            unplug: () => {
+                pads = [null, null, null, null];
+                dispatchEvent(new Event('gamepaddisconnected'));
+            },
+            button: (i, down) => Object.assign(buttons[i], { pressed: down, touched: down, value: down ? 1 : 0 }),
+        });
+    }
+
+    // A page with the stand-in pad, and what the test does with the pad.
+    async function openPadPage() {
+        const { page, errors } = await openPage({ init: stubPads });
+        // Plugged in (un)heard: the page has it once it has read the pads
+        // since, at once if it listens, else at its next look.
+        const plug = async (how = 'plug') => {
+            const reads = await page.evaluate((how) => { window.testPad[how](); return window.testPad.reads; }, how);
+            await waitUntil(page, `the page reading the pads after the ${how}`, (n) => window.testPad.reads > n, reads);
+        };
+        // The page reads pads once a frame.
+        const button = async (i, down) => {
+            await page.evaluate((i, down) => window.testPad.button(i, down), i, down);
+            await drawn(page);
+        };
+        return { page, errors, plug, button };
     }
 
     const padCases = [
@@ -576,10 +615,9 @@ describe('the page in Chromium', () => {
     ];
     for (const [what, start, startButton] of padCases) {
         test(`gamepad: ${what}; the south button and D-pad down charge and fire, the others do nothing in play`, async () => {
-            const { page, errors } = await openPage();
+            const { page, errors, plug, button } = await openPadPage();
             await watchShots(page);
-            const button = await stubPad(page);
-            if (start === 'pad') await page.evaluate(() => window.testPad.plug());
+            if (start === 'pad') await plug();
             if (start === 'key') await page.keyboard.press('KeyA');
             if (startButton !== null) {
                 await button(startButton, true);
@@ -587,7 +625,7 @@ describe('the page in Chromium', () => {
                 await button(startButton, false);
             }
             await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
-            if (start === 'key') await page.evaluate(() => window.testPad.plug());
+            if (start === 'key') await plug();
             // Ball 0 goes if the Down arrow started the game; else it is still to go.
             let next = 0;
             if (startButton === 13) await fired(page, next++);
@@ -613,9 +651,8 @@ describe('the page in Chromium', () => {
     }
 
     test('gamepad: the south button and Start press OK at the game-over box, the east button closes it; that press starts no game', async () => {
-        const { page, errors } = await openPage();
-        const button = await stubPad(page);
-        await page.evaluate(() => window.testPad.plug());
+        const { page, errors, plug, button } = await openPadPage();
+        await plug();
         for (const closer of [0, 9, 1]) {
             await playToGameOver(page);
             // Any other button does nothing to the box.
@@ -634,6 +671,32 @@ describe('the page in Chromium', () => {
             await page.waitForFunction(() => !window.zorukaminan.frame().title.visible, { timeout: kPatienceMs });
             await button(3, false);
         }
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('gamepad: with no pad the page listens only in short looks; a pad unplugged while it holds the Down arrow fires', async () => {
+        const { page, errors, plug, button } = await openPadPage();
+        const state = () => page.evaluate(() => ({ ...window.testPad }));
+        await waitUntil(page, 'three looks for pads', () => window.testPad.stops >= 3);
+        // Between looks nobody listens, so the browser polls no devices.
+        assert.equal((await state()).readsUnheard, 0, 'the pads were read with no one listening');
+
+        await watchShots(page);
+        await page.keyboard.press('KeyA');
+        await plug();
+        // Found: the page listens for as long as the pad is there.
+        const found = await state();
+        assert.ok(found.listeners > 0, 'the page stopped listening with a pad there');
+        await sleep(300);
+        assert.equal((await state()).stops, found.stops, 'the page stopped listening with a pad there');
+
+        // Unplugged while holding the Down arrow: the charge is fired, and
+        // the page goes back to looking now and then.
+        await holdForTicks(page, kChargeTicks, () => button(0, true), () => plug('unplug'));
+        await fired(page, 0);
+        await waitUntil(page, 'the page looking for pads again', (n) => window.testPad.stops > n + 1, found.stops);
+        assert.equal((await state()).readsUnheard, 0, 'the pads were read with no one listening');
         assert.deepEqual(errors, []);
         await page.close();
     });

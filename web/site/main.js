@@ -31,6 +31,14 @@ const kPadDownButtons = new Set([0, 13]);
 // The buttons that close the game-over box, as on the desktop: the south
 // face button and Start press its OK, the east face button closes it.
 const kPadBoxButtons = new Set([0, 1, 9]);
+// While a page listens for gamepads, the browser polls every device sixty
+// times a second on a thread of its own, pad or no pad: some 10 to 15 ms of
+// CPU a second, as much as the page's own drawing. So while no pad is known
+// the page only looks for one now and then: it listens for kPadLookMs in
+// every kPadLookEveryMs (as often as the desktop looks for new pads), and
+// keeps listening once it has found one.
+const kPadLookMs = 50;
+const kPadLookEveryMs = 250;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;
@@ -152,7 +160,7 @@ class Page {
         this.holding = new Set();
         this.pressBeforeClick = false;  // a pointer press on the button, whose click follows
         this.keptFromGame = new Set();  // keys typed at the box, until released
-        this.pads = { active: false, down: false, pressed: new Set(), kept: new Set() };
+        this.pads = { active: false, listening: false, down: false, pressed: new Set(), kept: new Set() };
         this.boxOpen = false;   // from the game's request until the box closed
         this.resolution = null; // the media query that tells a change of zoom
         this.firstFrameDrawn = false;
@@ -173,11 +181,9 @@ class Page {
             target.addEventListener('contextmenu', (e) => e.preventDefault());
         }
         downButton.addEventListener('click', () => this.onClick());
-        addEventListener('gamepadconnected', () => this.findPads());
-        addEventListener('gamepaddisconnected', () => this.findPads());
         document.addEventListener('visibilitychange', () => this.onVisibility());
         dialog.addEventListener('close', () => this.onBoxClosed());
-        this.findPads();
+        this.watchPads();
         this.afterEvent();
     }
 
@@ -319,12 +325,41 @@ class Page {
     // face button and the D-pad's down are the Down arrow; the others do
     // nothing in play. At the game-over box the south button and Start are
     // its OK, as Enter is, and the east button closes it, as Escape does.
-    // A pad plugged in at any time is read from its first press: the pads
-    // are read once a frame while there are any.
+    // The pads are read once a frame while there are any. A pad plugged in
+    // at any time is found at a look that one of its buttons is held
+    // through: a browser shows a pad to a page only once a button of it has
+    // been pressed. A press shorter than the gap between looks may go by
+    // unseen; the pad is then found at the next.
 
+    watchPads() {
+        if (!navigator.getGamepads) return;
+        this.onPadsChanged = () => this.findPads();
+        this.lookForPads();
+        setInterval(() => this.lookForPads(), kPadLookEveryMs);
+    }
+
+    // One look: listen for a while, then read the pads.
+    lookForPads() {
+        if (this.pads.active || this.pads.listening || document.hidden) return;
+        this.listenForPads(true);
+        setTimeout(() => this.findPads(), kPadLookMs);
+    }
+
+    listenForPads(on) {
+        if (on === this.pads.listening) return;
+        this.pads.listening = on;
+        const listen = on ? addEventListener : removeEventListener;
+        listen('gamepadconnected', this.onPadsChanged);
+        listen('gamepaddisconnected', this.onPadsChanged);
+    }
+
+    // Reads the pads and keeps listening only if there are any. Read before
+    // the page stops listening: a read with no one listening would keep the
+    // browser polling for good. A pad gone while it held the Down arrow lets
+    // go of it, so the shot fires rather than charging for ever.
     findPads() {
-        const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
-        this.pads.active = pads.some((pad) => pad);
+        this.readPads();
+        this.listenForPads(this.pads.active);
         this.requestFrame();
     }
 
@@ -403,7 +438,10 @@ class Page {
         this.frameRequest = 0;
         if (document.hidden) return;
         this.catchUp();
-        if (this.pads.active) this.readPads();
+        if (this.pads.active) {
+            this.readPads();
+            if (!this.pads.active) this.listenForPads(false);  // the last pad went
+        }
         if (this.changed) {
             this.changed = false;
             const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame, true);

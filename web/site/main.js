@@ -32,13 +32,13 @@ const kPadDownButtons = new Set([0, 13]);
 // face button and Start press its OK, the east face button closes it.
 const kPadBoxButtons = new Set([0, 1, 9]);
 // While a page listens for gamepads, the browser polls every device sixty
-// times a second on a thread of its own, pad or no pad: some 10 to 15 ms of
-// CPU a second, as much as the page's own drawing. So while no pad is known
-// the page only looks for one now and then: it listens for kPadLookMs in
-// every kPadLookEveryMs (as often as the desktop looks for new pads), and
-// keeps listening once it has found one.
+// times a second, pad or no pad: some 17 ms of CPU a second here, more than
+// the page's own drawing, and each start of it costs some 4 ms more. So
+// while no pad is known the page only looks for one now and then: it
+// listens for kPadLookMs in every kPadLookEveryMs (about 4 ms of CPU a
+// second), and keeps listening once it has found one.
 const kPadLookMs = 50;
-const kPadLookEveryMs = 250;
+const kPadLookEveryMs = 1000;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;

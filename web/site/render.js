@@ -124,6 +124,9 @@ const kLongRun = 128;
 // counts of a few games.
 const kLabelImagesKept = 160;
 
+// What is left of an idle period when the page stops setting texts ahead.
+const kIdleMarginMs = 1;
+
 const intersects = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 const intersection = (a, b) => {
     const x = Math.max(a.x, b.x);
@@ -220,6 +223,25 @@ export class PlayfieldRenderer {
         for (const label of this.labels) label.images.clear();
         this.title = { revision: null, image: null };
         this.last = null;
+        this.prepareReels();
+    }
+
+    // Sets every text the reels can show in Label1 ahead of play, a few at
+    // a time while the page is idle: each costs a few tenths of a
+    // millisecond, which a spin would otherwise pay on its frames the
+    // first time the text comes up.
+    prepareReels() {
+        if (typeof requestIdleCallback !== 'function') return;
+        const k = this.k;
+        const label = this.labels[0];
+        const texts = everyReelText();
+        let next = 0;
+        const work = (idle) => {
+            if (this.k !== k) return;  // set again for the new scale
+            while (next < texts.length && idle.timeRemaining() > kIdleMarginMs) this.labelImage(label, texts[next++]);
+            if (next < texts.length) requestIdleCallback(work);
+        };
+        requestIdleCallback(work);
     }
 
     // A playfield coordinate as a device pixel edge.

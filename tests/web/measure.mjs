@@ -27,7 +27,8 @@
 //   second or two after launch whatever the page), from /proc. Medians of
 //   the runs, and the ratio to the pixel page as the median of each
 //   round's ratio with the lowest and highest (goal: the game <= 1.1 x the
-//   pixel page);
+//   pixel page); then where it goes, the costliest threads of each page by
+//   process type and thread name;
 // - Lighthouse 12.2.3 (tests/web/lighthouse/, pinned: later ones need Node
 //   22): the four category scores, the metrics, and every audit it could
 //   not run, with its reason.
@@ -130,20 +131,38 @@ async function transferAndLoad() {
 // popups, which a headless window has too): not the page's.
 const kBrowserUiSwitch = '--top-chrome-webui';
 
+// A /proc stat line's fields after the command name (in parentheses), and
+// that name.
+function statOf(path) {
+    const stat = readFileSync(path, 'utf8');
+    return { name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')), fields: stat.slice(stat.lastIndexOf(')') + 2).split(' ') };
+}
+const cpuSeconds = (fields) => (Number(fields[11]) + Number(fields[12])) / kClockTicks;
+
 // Every process of the browser, its own and its descendants', but those of
-// its own user interface: their CPU time, from /proc.
+// its own user interface: their CPU time, from /proc, in all and by thread
+// ("renderer Compositor", "browser Gamepad polling": the process's type and
+// the thread's name, numbers dropped, summed over the processes).
 function browserCpuSeconds(rootPid) {
     const parents = new Map();
-    const times = new Map();
+    const processes = new Map();
     for (const entry of readdirSync('/proc')) {
         if (!/^\d+$/.test(entry)) continue;
         try {
-            const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-            // The fields after the command name, which is in parentheses.
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            parents.set(Number(entry), Number(fields[1]));
-            if (readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes(kBrowserUiSwitch)) continue;
-            times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / kClockTicks);
+            const pid = Number(entry);
+            parents.set(pid, Number(statOf(`/proc/${entry}/stat`).fields[1]));
+            const commandLine = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+            if (commandLine.includes(kBrowserUiSwitch)) continue;
+            const type = /--type=([\w-]+)/.exec(commandLine)?.[1] ?? 'browser';
+            const threads = readdirSync(`/proc/${entry}/task`).map((task) => {
+                try {
+                    const { name, fields } = statOf(`/proc/${entry}/task/${task}/stat`);
+                    return { name: `${type} ${name.replace(/\d+$/, '')}`, seconds: cpuSeconds(fields) };
+                } catch {
+                    return null;  // ended in the meantime
+                }
+            }).filter(Boolean);
+            processes.set(pid, threads);
         } catch {
             // gone in the meantime
         }
@@ -152,9 +171,16 @@ function browserCpuSeconds(rootPid) {
         for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
         return false;
     };
+    const byThread = new Map();
     let total = 0;
-    for (const [pid, t] of times) if (inTree(pid)) total += t;
-    return total;
+    for (const [pid, threads] of processes) {
+        if (!inTree(pid)) continue;
+        for (const { name, seconds } of threads) {
+            byThread.set(name, (byThread.get(name) ?? 0) + seconds);
+            total += seconds;
+        }
+    }
+    return { total, byThread };
 }
 
 // The pages compared with the game, made from any page of the server.
@@ -208,7 +234,7 @@ async function run(what, scale) {
         const pid = browser.process().pid;
         await sleep(settle * 1000);  // past the load's own work
 
-        const before = { task: await taskSeconds(), cpu: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
+        const before = { task: await taskSeconds(), browser: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
         const start = Date.now();
         // The player: mostly short holds over the pockets, now and then a
         // long one; after a game over, OK and a new game. The same keys
@@ -227,10 +253,14 @@ async function run(what, scale) {
             await sleep(80 + random() * 150);
         }
         const elapsed = (Date.now() - start) / 1000;
-        const after = { task: await taskSeconds(), cpu: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
+        const after = { task: await taskSeconds(), browser: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
+        // A thread that ended in between counts for nothing.
+        const threads = new Map([...after.browser.byThread].map(([name, seconds]) =>
+            [name, Math.max(0, seconds - (before.browser.byThread.get(name) ?? 0)) / elapsed]));
         return {
             task: (after.task - before.task) / elapsed,
-            cpu: (after.cpu - before.cpu) / elapsed,
+            cpu: (after.browser.total - before.browser.total) / elapsed,
+            threads,
             frames: (after.frames - before.frames) / elapsed,
             visibility: await page.evaluate(() => document.visibilityState),
         };
@@ -270,6 +300,20 @@ async function cpuOfPlay() {
         }
     }
     console.log('  goal: the game <= 1.10 x the pixel page, at scale 1 and 2');
+
+    // Where it goes: the threads that cost most, medians of the runs.
+    const kThreadsShown = 10;
+    console.log('\nWhere the CPU goes, by process type and thread, ms a second (medians of the runs):');
+    for (const scale of [1, 2]) {
+        const of = (what, name) => median(runs[`${what} ${scale}`].map((r) => (r.threads.get(name) ?? 0) * 1000));
+        const names = [...new Set(kinds.flatMap((what) => runs[`${what} ${scale}`].flatMap((r) => [...r.threads.keys()])))]
+            .sort((a, b) => Math.max(of('game', b), of('pixel', b)) - Math.max(of('game', a), of('pixel', a)))
+            .slice(0, kThreadsShown);
+        console.log(`  scale ${scale}  ${'thread'.padEnd(34)} ${kinds.map((what) => what.padStart(7)).join(' ')}`);
+        for (const name of names) {
+            console.log(`           ${name.padEnd(34)} ${kinds.map((what) => of(what, name).toFixed(1).padStart(7)).join(' ')}`);
+        }
+    }
 }
 
 // ---- Lighthouse ----

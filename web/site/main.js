@@ -35,7 +35,7 @@ const kPadBoxButtons = new Set([0, 1, 9]);
 // times a second, pad or no pad: some 17 ms of CPU a second here, more than
 // the page's own drawing, and each start of it costs some 4 ms more. So
 // while no pad is known the page only looks for one now and then: it
-// listens for kPadLookMs in every kPadLookEveryMs (about 4 ms of CPU a
+// listens for kPadLookMs in every kPadLookEveryMs (about 5 ms of CPU a
 // second), and keeps listening once it has found one.
 const kPadLookMs = 50;
 const kPadLookEveryMs = 1000;

@@ -12,6 +12,7 @@
 // Every function here returns at once and never calls back into the page.
 #include "game/clock_random.h"
 #include "game/form1.h"
+#include "web/frame_pixels.h"
 #include "ui/pixels.h"
 #include "ui/playfield_look.h"
 #include "ui/playfield_size.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -307,6 +309,25 @@ EMSCRIPTEN_KEEPALIVE int zk_title_line_colour(int which, int line) {
 EMSCRIPTEN_KEEPALIVE const char* zk_title_line_text(int which, int line) {
     const zk::TitleLine* l = lineAt(which, line);
     return handOver(l ? std::string_view(l->text) : std::string_view());
+}
+
+
+// ---- pixels the page puts its frames together from ----
+//
+// The page keeps its frame and the pictures, labels and panel it copies
+// into it here, in the game's memory, one 32-bit word a pixel in the
+// canvas's byte order, and has the copying done here.
+
+// Room for `count` pixels, or 0 if there is none.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* zk_pixels_new(int count) {
+    if (count <= 0) return nullptr;
+    return static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(count) * sizeof(std::uint32_t)));
+}
+EMSCRIPTEN_KEEPALIVE void zk_pixels_free(std::uint32_t* pixels) { std::free(pixels); }
+// zk::web::copyPixels (web/frame_pixels.h).
+EMSCRIPTEN_KEEPALIVE void zk_pixels_copy(std::uint32_t* target, int stride, const std::uint32_t* image, int width,
+                                         int height, int left, int top, int x0, int y0, int x1, int y1) {
+    zk::web::copyPixels(target, stride, image, width, height, left, top, x0, y0, x1, y1);
 }
 
 }  // extern "C"

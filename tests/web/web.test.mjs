@@ -928,13 +928,17 @@ describe('the page in Chromium', () => {
                 const canvas = document.createElement('canvas');
                 canvas.id = 'known-frame';
                 document.body.appendChild(canvas);
-                const { look, label1Pixels } = window.zorukaminan;
-                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), look, label1Pixels);
+                const { look, label1Pixels, pixelStore } = window.zorukaminan;
+                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), look, label1Pixels, pixelStore);
                 Object.assign(canvas.style, {
                     position: 'fixed', left: '0px', top: '0px', zIndex: 10, width: `${look.width * s}px`, height: `${look.height * s}px`,
                 });
                 renderer.setScale(s, devicePixelRatio);
-                for (const f of fs) {
+                for (const [i, f] of fs.entries()) {
+                    // The game's memory grows before each later frame, as a
+                    // label's new text may make it: the frame must reach the
+                    // canvas from the grown memory.
+                    if (i > 0) pixelStore.free(pixelStore.allocate(pixelStore.game.HEAPU8.length / 4, 1));
                     renderer.draw(f);
                     await new Promise((r) => requestAnimationFrame(r));
                 }
@@ -998,7 +1002,8 @@ describe('the page in Chromium', () => {
             const ringFaults = (pixels, scale) => page.evaluate(async (f, pixels, scale) => {
                 const { PlayfieldRenderer, loadPictures, everyReelText } = await import('./render.js');
                 const canvas = document.createElement('canvas');
-                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), window.zorukaminan.look, pixels);
+                const renderer = new PlayfieldRenderer(canvas, await loadPictures(document.baseURI), window.zorukaminan.look, pixels,
+                    window.zorukaminan.pixelStore);
                 renderer.setScale(scale, 1);
                 const context = canvas.getContext('2d');
                 const box = { x: 152 * scale, y: 152 * scale, w: 57 * scale, h: 35 * scale };

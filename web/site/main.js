@@ -12,7 +12,7 @@
 // The game-over box is a modal <dialog> over the frame as it stood when the
 // game asked for it; while it is open no tick and no key reaches the game,
 // and the keys typed at it stay away from the game after it closes too.
-import { fitLabel1Pixels, loadPictures, PlayfieldRenderer } from './render.js';
+import { fitLabel1Pixels, loadPictures, PixelStore, PlayfieldRenderer } from './render.js';
 import { kFontFamily } from './font_metrics.js';
 
 // The Down arrow's virtual key code: charges on press, fires on release.
@@ -523,7 +523,8 @@ async function main() {
     const [game, pictures] = await Promise.all([loadGame(base), loadPictures(base), loadFont()]);
     const look = readLook(game);
     const label1Pixels = fitLabel1Pixels(document.createElement('canvas').getContext('2d'), look);
-    const page = new Page(game, new PlayfieldRenderer(canvas, pictures, look, label1Pixels));
+    const pixelStore = new PixelStore(game);
+    const page = new Page(game, new PlayfieldRenderer(canvas, pictures, look, label1Pixels, pixelStore));
     page.start();
     window.zorukaminan = {
         frame: () => page.shownFrame(),
@@ -531,6 +532,7 @@ async function main() {
         interval: () => game._zk_interval(),
         look,
         label1Pixels,
+        pixelStore,
     };
     keepOffline();
 }

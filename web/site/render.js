@@ -109,16 +109,47 @@ function scratch(width, height) {
     return { canvas, context: canvas.getContext('2d', { alpha: false, willReadFrequently: true }) };
 }
 
-// What a drawing surface shows, as pixels to copy from: { width, height,
-// data } with one 32-bit word a pixel in the canvas's own byte order.
-function pixelsOf({ canvas, context }) {
-    const image = context.getImageData(0, 0, canvas.width, canvas.height);
-    return { width: image.width, height: image.height, data: new Uint32Array(image.data.buffer) };
-}
+// Pixels kept in the game's memory (web/glue.cpp), where the frame is put
+// together: the game's compiled code copies a row of pixels in a fraction
+// of the time a loop of script takes, and the canvas is handed the frame
+// from there without a copy. An image is { width, height, address }, one
+// 32-bit word a pixel in the canvas's own byte order from `address` on.
+export class PixelStore {
+    // `game` is the loaded game module (zorukaminan.js).
+    constructor(game) {
+        this.game = game;
+    }
 
-// Runs of pixels at least this long are copied by the typed array itself;
-// shorter ones, most of a frame's, one by one, which makes no garbage.
-const kLongRun = 128;
+    // An image of `width` x `height` pixels, its pixels not yet set.
+    allocate(width, height) {
+        const address = this.game._zk_pixels_new(width * height);
+        if (!address) throw new Error(`no memory for ${width}x${height} pixels`);
+        return { width, height, address };
+    }
+
+    free(image) {
+        if (image) this.game._zk_pixels_free(image.address);
+    }
+
+    // The image's pixels as bytes, for the canvas: a view of the game's
+    // memory, made again whenever the memory has grown, which leaves
+    // older views empty.
+    bytes(image) {
+        return new Uint8ClampedArray(this.game.HEAPU8.buffer, image.address, image.width * image.height * 4);
+    }
+
+    // What a drawing surface shows, as an image.
+    adopt({ canvas, context }) {
+        const image = this.allocate(canvas.width, canvas.height);
+        this.bytes(image).set(context.getImageData(0, 0, canvas.width, canvas.height).data);
+        return image;
+    }
+
+    // zk::web::copyPixels (web/frame_pixels.h) from `image` into `target`.
+    copy(target, image, left, top, x0, y0, x1, y1) {
+        this.game._zk_pixels_copy(target.address, target.width, image.address, image.width, image.height, left, top, x0, y0, x1, y1);
+    }
+}
 
 // How many images of its texts a label keeps: every reel text, and the
 // counts of a few games.
@@ -163,7 +194,8 @@ function merged(rects) {
 //
 // The frame is put together in a buffer of the canvas's pixels, from
 // pictures enlarged once per scale, labels drawn once per text and the
-// title panel drawn once per drawing, all kept as pixels; each frame the
+// title panel drawn once per drawing, all kept as pixels in the game's
+// memory (PixelStore); each frame the
 // rectangles that changed are put together afresh from the bottom up and
 // handed to the canvas, one call each. The canvas itself is drawn on by
 // nothing else: a few calls a frame cost the browser less than a draw call
@@ -172,9 +204,11 @@ export class PlayfieldRenderer {
     // `look` is the playfield's make-up as the game has it: { width, height,
     // stack: SpriteIds bottom first, labels: [Label1, Label2], border:
     // [r, g, b] } (main.js, readLook); `label1Pixels` is
-    // fitLabel1Pixels() of the loaded font.
-    constructor(canvas, pictures, look, label1Pixels) {
+    // fitLabel1Pixels() of the loaded font; `store` the PixelStore the
+    // frame is put together in.
+    constructor(canvas, pictures, look, label1Pixels, store) {
         this.canvas = canvas;
+        this.store = store;
         // Desynchronized: handed to the screen without waiting on the rest
         // of the page, which measurably costs the page less a frame.
         this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
@@ -193,7 +227,9 @@ export class PlayfieldRenderer {
             border: label.border,
             images: new Map(),
         }));
-        this.title = { revision: null, image: null };
+        this.title = { key: null, image: null };
+        this.output = null;  // the frame put together, as an image and as the canvas takes it
+        this.scaled = [];
         this.last = null;  // the frame on the canvas, as far as drawing goes
         this.setScale(1, 1);
     }
@@ -207,8 +243,13 @@ export class PlayfieldRenderer {
         this.k = k;
         this.canvas.width = this.edge(this.client.w);
         this.canvas.height = this.edge(this.client.h);
-        this.frameImage = this.context.createImageData(this.canvas.width, this.canvas.height);
-        this.buffer = new Uint32Array(this.frameImage.data.buffer);
+        const store = this.store;
+        for (const image of this.scaled) store.free(image);
+        for (const label of this.labels) this.forgetLabelImages(label);
+        store.free(this.title.image);
+        this.title = { key: null, image: null };
+        store.free(this.output?.image);
+        this.output = { image: store.allocate(this.canvas.width, this.canvas.height), data: null };
         // The pictures enlarged once for this scale, so a frame copies
         // pixels and scales nothing. The background as the client area
         // shows it; the others whole, from their top-left corner.
@@ -218,10 +259,8 @@ export class PlayfieldRenderer {
             const surface = scratch(this.edge(w), this.edge(h));
             surface.context.imageSmoothingEnabled = false;
             surface.context.drawImage(picture, 0, 0, w, h, 0, 0, surface.canvas.width, surface.canvas.height);
-            return pixelsOf(surface);
+            return store.adopt(surface);
         });
-        for (const label of this.labels) label.images.clear();
-        this.title = { revision: null, image: null };
         this.last = null;
         this.prepareReels();
     }
@@ -282,9 +321,18 @@ export class PlayfieldRenderer {
             this.paint(frame, r);
             const x = this.edge(r.x);
             const y = this.edge(r.y);
-            this.context.putImageData(this.frameImage, 0, 0, x, y, this.edge(r.x + r.w) - x, this.edge(r.y + r.h) - y);
+            this.context.putImageData(this.frameData(), 0, 0, x, y, this.edge(r.x + r.w) - x, this.edge(r.y + r.h) - y);
         }
         this.keep(frame);
+    }
+
+    // The frame's pixels as the canvas takes them, over the game's memory.
+    frameData() {
+        const { image } = this.output;
+        if (this.output.data?.data.byteLength !== image.width * image.height * 4) {
+            this.output.data = new ImageData(this.store.bytes(image), image.width, image.height);
+        }
+        return this.output.data;
     }
 
     // What is needed of `frame` to tell what the next one changed.
@@ -367,27 +415,7 @@ export class PlayfieldRenderer {
         const x1 = Math.min(this.edge(x + w), this.edge(area.x + area.w));
         const y1 = Math.min(this.edge(y + h), this.edge(area.y + area.h));
         if (x0 >= x1 || y0 >= y1) return;
-        const left = this.edge(x);
-        const top = this.edge(y);
-        const stride = this.canvas.width;
-        const buffer = this.buffer;
-        const from = image.data;
-        const lastColumn = image.width - 1;
-        const lastRow = image.height - 1;
-        const whole = x1 - left <= image.width;
-        for (let row = y0; row < y1; ++row) {
-            const source = Math.min(row - top, lastRow) * image.width;
-            const target = row * stride;
-            if (whole && x1 - x0 >= kLongRun) {
-                buffer.set(from.subarray(source + x0 - left, source + x1 - left), target + x0);
-            } else if (whole) {
-                for (let column = x0, at = source + x0 - left; column < x1; ++column, ++at) buffer[target + column] = from[at];
-            } else {
-                for (let column = x0; column < x1; ++column) {
-                    buffer[target + column] = from[source + Math.min(column - left, lastColumn)];
-                }
-            }
-        }
+        this.store.copy(this.output.image, image, this.edge(x), this.edge(y), x0, y0, x1, y1);
     }
 
     // A label showing `text`, as the pixels of its box at this scale:
@@ -397,7 +425,7 @@ export class PlayfieldRenderer {
         let image = label.images.get(text);
         if (image) return image;
         // Kept for the texts of a few games; a long session starts afresh.
-        if (label.images.size >= kLabelImagesKept) label.images.clear();
+        if (label.images.size >= kLabelImagesKept) this.forgetLabelImages(label);
         const { box } = label;
         // One drawing surface a label, drawn on again for each text.
         const width = this.edge(box.x + box.w) - this.edge(box.x);
@@ -424,9 +452,14 @@ export class PlayfieldRenderer {
             c.fillRect(0, 0, t, height);
             c.fillRect(width - t, 0, t, height);
         }
-        image = pixelsOf(label.scratch);
+        image = this.store.adopt(label.scratch);
         label.images.set(text, image);
         return image;
+    }
+
+    forgetLabelImages(label) {
+        for (const image of label.images.values()) this.store.free(image);
+        label.images.clear();
     }
 
     // The title panel as the client area shows it, as pixels at this
@@ -452,7 +485,8 @@ export class PlayfieldRenderer {
             // The cursor is the top-left corner of the first character cell.
             c.fillText(line.text, line.x, line.y + ascentFor(pixels));
         }
-        this.title = { key, image: pixelsOf(surface) };
+        this.store.free(this.title.image);
+        this.title = { key, image: this.store.adopt(surface) };
         return this.title.image;
     }
 }

@@ -410,6 +410,8 @@ export class PlayfieldRenderer {
     // 1 those may be a pixel off the image's size, which then stretches its
     // last row or column by that pixel.
     copy(image, x, y, w, h, area) {
+        // Most sprites lie clear of a rectangle: told in playfield pixels.
+        if (x >= area.x + area.w || y >= area.y + area.h || x + w <= area.x || y + h <= area.y) return;
         const x0 = Math.max(this.edge(x), this.edge(area.x));
         const y0 = Math.max(this.edge(y), this.edge(area.y));
         const x1 = Math.min(this.edge(x + w), this.edge(area.x + area.w));

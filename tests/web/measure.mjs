@@ -4,7 +4,7 @@
 //   ./dev web measure [SECONDS]      (or, with the site built and npm ci run
 //   in tests/web and tests/web/lighthouse:
 //   node tests/web/measure.mjs [--site build-web/site] [--seconds 10]
-//                              [--rounds 2] [--settle 2] [--loads 15]
+//                              [--rounds 3] [--settle 2] [--loads 15]
 //                              [--no-lighthouse])
 //
 // - transfer size: every file the page fetches for its first frame, and
@@ -17,10 +17,16 @@
 // - CPU per second of play, at playfield scale 1 and 2: the game played by
 //   a scripted player, beside a page with a canvas of the same size on
 //   which one pixel changes every frame, and an empty page that only runs
-//   requestAnimationFrame. Each run in a fresh browser of its own, the runs
-//   interleaved (game, pixel, empty, game, ...) for --rounds rounds, so a
-//   change in the machine's load falls on all alike; each is measured from
-//   --settle seconds after the page is up, past its load. Two figures each:
+//   requestAnimationFrame; and, for what no drawing of the game can get
+//   below, a floor page whose canvas has, each frame, the rectangles the
+//   game changes filled with a colour (recorded from one run of the game
+//   at each scale with the same player). Each page in a fresh browser of
+//   its own; in each of --rounds rounds the four pages run at the same
+//   time, played alike, so a change in the machine's speed falls on all of
+//   them alike (this machine's speed swings by half within minutes, which
+//   one page after another turned into ratios from 0.7 to 1.4). Each is
+//   measured from --settle seconds after the pages are up, past their
+//   loads. Two figures each:
 //   the page's main-thread task time (Performance.getMetrics TaskDuration)
 //   and the CPU time of the whole browser, every process of it but the
 //   browser's own user interface (the omnibox popup's renderer, busy for a
@@ -47,7 +53,7 @@ function option(name, fallback) {
 }
 const site = resolve(option('site', 'build-web/site'));
 const seconds = Number(option('seconds', '10'));
-const rounds = Number(option('rounds', '2'));
+const rounds = Number(option('rounds', '3'));
 const loads = Number(option('loads', '15'));
 const settle = Number(option('settle', '2'));
 const withLighthouse = !process.argv.includes('--no-lighthouse');
@@ -183,33 +189,99 @@ function browserCpuSeconds(rootPid) {
     return { total, byThread };
 }
 
-// The pages compared with the game, made from any page of the server.
-const kOtherPages = {
-    pixel: (canvasWidth, canvasHeight) => {
-        document.documentElement.innerHTML = '<body style="margin:0;background:#000;display:flex;height:100vh;align-items:center;justify-content:center"></body>';
-        const canvas = document.createElement('canvas');
-        canvas.width = canvasWidth;
-        canvas.height = canvasHeight;
-        document.body.appendChild(canvas);
-        const context = canvas.getContext('2d', { alpha: false });
-        let n = 0;
-        const frame = () => {
-            context.fillStyle = ++n % 2 ? '#010101' : '#000';
-            context.fillRect(0, 0, 1, 1);
-            requestAnimationFrame(frame);
-        };
+// A canvas of the given size that has, each frame, the next of `changes`
+// (frames of [x, y, width, height] rectangles, in turn) filled with one of
+// two colours in turn.
+function canvasPage(canvasWidth, canvasHeight, changes) {
+    document.documentElement.innerHTML = '<body style="margin:0;background:#000;display:flex;height:100vh;align-items:center;justify-content:center"></body>';
+    const canvas = document.createElement('canvas');
+    canvas.width = canvasWidth;
+    canvas.height = canvasHeight;
+    document.body.appendChild(canvas);
+    const context = canvas.getContext('2d', { alpha: false });
+    let n = 0;
+    const frame = () => {
+        context.fillStyle = ++n % 2 ? '#010101' : '#000';
+        for (const [x, y, width, height] of changes[n % changes.length]) context.fillRect(x, y, width, height);
         requestAnimationFrame(frame);
-    },
-    empty: () => {
+    };
+    requestAnimationFrame(frame);
+}
+
+// The pages compared with the game, made from any page of the server.
+const kOnePixel = [[[0, 0, 1, 1]]];
+const kOtherPages = {
+    pixel: (canvasWidth, canvasHeight) => [canvasPage, canvasWidth, canvasHeight, kOnePixel],
+    floor: (canvasWidth, canvasHeight, changes) => [canvasPage, canvasWidth, canvasHeight, changes],
+    empty: () => [() => {
         document.documentElement.innerHTML = '<body style="background:#000"></body>';
         const frame = () => requestAnimationFrame(frame);
         requestAnimationFrame(frame);
-    },
+    }],
 };
 
-// One run: `what` ('game', 'pixel' or 'empty') at playfield `scale`, in a
-// browser of its own, played for `seconds`.
-async function run(what, scale) {
+// The player: mostly short holds over the pockets, now and then a long
+// one; after a game over, OK and a new game. The same keys for every page,
+// sent to all of `pages` ({ page, what }) at once.
+async function play(pages) {
+    const start = Date.now();
+    let seed = 20261213;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const all = (action) => Promise.all(pages.map(({ page }) => action(page)));
+    while (Date.now() - start < seconds * 1000) {
+        for (const { page, what } of pages) {
+            if (what === 'game' && await page.evaluate(() => document.getElementById('gameover').open)) {
+                await page.keyboard.press('Enter');
+            }
+        }
+        const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
+        await all((page) => page.keyboard.down('ArrowDown'));
+        await sleep(hold);
+        await all((page) => page.keyboard.up('ArrowDown'));
+        await sleep(80 + random() * 150);
+    }
+    return (Date.now() - start) / 1000;
+}
+
+// The rectangles the game hands its canvas, frame by frame (frames that
+// change nothing left out), over one run of the player at `scale`.
+async function recordChanges(scale) {
+    const browser = await launchBrowser();
+    try {
+        const page = await browser.newPage({ type: 'window' });
+        await page.setViewport(kWindows[scale]);
+        await page.evaluateOnNewDocument(() => {
+            window.changesSeen = null;
+            let frame = [];
+            const put = CanvasRenderingContext2D.prototype.putImageData;
+            CanvasRenderingContext2D.prototype.putImageData = function (data, dx, dy, x = 0, y = 0, width = data.width, height = data.height) {
+                if (window.changesSeen) frame.push([dx + x, dy + y, width, height]);
+                return put.apply(this, arguments);
+            };
+            const close = () => {
+                if (window.changesSeen && frame.length > 0) window.changesSeen.push(frame);
+                frame = [];
+                requestAnimationFrame(close);
+            };
+            requestAnimationFrame(close);
+        });
+        await page.goto(server.url);
+        await firstFrame(page);
+        await sleep(settle * 1000);
+        await page.evaluate(() => { window.changesSeen = []; });
+        await play([{ page, what: 'game' }]);
+        const changes = await page.evaluate(() => window.changesSeen);
+        if (changes.length === 0) throw new Error(`the game changed nothing at scale ${scale}`);
+        return changes;
+    } finally {
+        await browser.close();
+    }
+}
+
+// `what` ('game', 'floor', 'pixel' or 'empty') at playfield `scale`, in a
+// browser of its own, up and counting its frames; the floor page draws
+// `changes`.
+async function openPage(what, scale, changes) {
     const browser = await launchBrowser();
     try {
         const page = await browser.newPage({ type: 'window' });
@@ -221,7 +293,8 @@ async function run(what, scale) {
             if (shown !== scale) throw new Error(`the playfield is at scale ${shown}, not ${scale}`);
         } else {
             await page.goto(`${server.url}fonts/LICENSE.txt`);
-            await page.evaluate(kOtherPages[what], kWidth * scale, kHeight * scale);
+            const [make, ...args] = kOtherPages[what](kWidth * scale, kHeight * scale, changes);
+            await page.evaluate(make, ...args);
         }
         await page.evaluate(() => {
             window.framesSeen = 0;
@@ -230,51 +303,59 @@ async function run(what, scale) {
         });
         const session = await page.createCDPSession();
         await session.send('Performance.enable', { timeDomain: 'threadTicks' });
-        const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
         const pid = browser.process().pid;
-        await sleep(settle * 1000);  // past the load's own work
-
-        const before = { task: await taskSeconds(), browser: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
-        const start = Date.now();
-        // The player: mostly short holds over the pockets, now and then a
-        // long one; after a game over, OK and a new game. The same keys
-        // for every page.
-        let seed = 20261213;
-        const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-        while (Date.now() - start < seconds * 1000) {
-            if (what === 'game' && await page.evaluate(() => document.getElementById('gameover').open)) {
-                await page.keyboard.press('Enter');
-                await sleep(100);
-            }
-            const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
-            await page.keyboard.down('ArrowDown');
-            await sleep(hold);
-            await page.keyboard.up('ArrowDown');
-            await sleep(80 + random() * 150);
-        }
-        const elapsed = (Date.now() - start) / 1000;
-        const after = { task: await taskSeconds(), browser: browserCpuSeconds(pid), frames: await page.evaluate(() => window.framesSeen) };
-        // A thread that ended in between counts for nothing.
-        const threads = new Map([...after.browser.byThread].map(([name, seconds]) =>
-            [name, Math.max(0, seconds - (before.browser.byThread.get(name) ?? 0)) / elapsed]));
-        return {
-            task: (after.task - before.task) / elapsed,
-            cpu: (after.browser.total - before.browser.total) / elapsed,
-            threads,
-            frames: (after.frames - before.frames) / elapsed,
-            visibility: await page.evaluate(() => document.visibilityState),
-        };
-    } finally {
+        const reading = async () => ({
+            task: (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value,
+            browser: browserCpuSeconds(pid),
+            frames: await page.evaluate(() => window.framesSeen),
+        });
+        return { what, browser, page, reading };
+    } catch (error) {
         await browser.close();
+        throw error;
+    }
+}
+
+// One round at `scale`: every page of `kinds` in a browser of its own, all
+// played at once for `seconds`, so whatever else the machine does in that
+// time falls on every page alike. Opened in `kinds`' order.
+async function round(kinds, scale, changes) {
+    const pages = [];
+    try {
+        for (const what of kinds) pages.push(await openPage(what, scale, changes));
+        await sleep(settle * 1000);  // past the loads' own work
+        const before = await Promise.all(pages.map((p) => p.reading()));
+        const elapsed = await play(pages);
+        const after = await Promise.all(pages.map((p) => p.reading()));
+        const results = {};
+        for (const [i, { what, page }] of pages.entries()) {
+            // A thread that ended in between counts for nothing.
+            const threads = new Map([...after[i].browser.byThread].map(([name, cpu]) =>
+                [name, Math.max(0, cpu - (before[i].browser.byThread.get(name) ?? 0)) / elapsed]));
+            results[what] = {
+                task: (after[i].task - before[i].task) / elapsed,
+                cpu: (after[i].browser.total - before[i].browser.total) / elapsed,
+                threads,
+                frames: (after[i].frames - before[i].frames) / elapsed,
+                visibility: await page.evaluate(() => document.visibilityState),
+            };
+        }
+        return results;
+    } finally {
+        for (const { browser } of pages) await browser.close();
     }
 }
 
 async function cpuOfPlay() {
-    const kinds = ['game', 'pixel', 'empty'];
+    const kinds = ['game', 'floor', 'pixel', 'empty'];
+    const changes = { 1: await recordChanges(1), 2: await recordChanges(2) };
     const runs = {};
-    for (let round = 0; round < rounds; ++round) {
+    for (let n = 0; n < rounds; ++n) {
+        // Each round opens the pages in another order.
+        const order = kinds.map((_, i) => kinds[(i + n) % kinds.length]);
         for (const scale of [1, 2]) {
-            for (const what of kinds) (runs[`${what} ${scale}`] ??= []).push(await run(what, scale));
+            const results = await round(order, scale, changes[scale]);
+            for (const what of kinds) (runs[`${what} ${scale}`] ??= []).push(results[what]);
         }
     }
     const spread = (values, digits) => {
@@ -282,7 +363,7 @@ async function cpuOfPlay() {
         const high = Math.max(...values).toFixed(digits);
         return `${median(values).toFixed(digits)} (${low}-${high})`;
     };
-    console.log(`\nCPU per second of play, ${rounds} rounds of ${seconds} s a page from ${settle} s after it is up, each in a fresh browser, interleaved;`);
+    console.log(`\nCPU per second of play, ${rounds} rounds of ${seconds} s a page from ${settle} s after it is up, each in a fresh browser, the four at once;`);
     console.log('medians of the runs, the ratios as the median of the rounds\' (lowest-highest):');
     const columns = [['scale', 5], ['page', 6], ['main thread', 19], ['whole browser', 21], ['frames/s', 8], ['main thread', 19], ['whole browser', 19]];
     const row = (cells) => `  ${cells.map((cell, i) => (i < 2 ? String(cell).padEnd(columns[i][1]) : String(cell).padStart(columns[i][1]))).join('  ')}`;
@@ -300,6 +381,21 @@ async function cpuOfPlay() {
         }
     }
     console.log('  goal: the game <= 1.10 x the pixel page, at scale 1 and 2');
+    for (const scale of [1, 2]) {
+        // What changed, and the box round it, which is what the browser's
+        // compositor draws again.
+        const canvas = kWidth * kHeight * scale * scale;
+        const area = median(changes[scale].map((frame) => frame.reduce((sum, [, , w, h]) => sum + w * h, 0)));
+        const box = median(changes[scale].map((frame) => {
+            const x0 = Math.min(...frame.map(([x]) => x));
+            const y0 = Math.min(...frame.map(([, y]) => y));
+            const x1 = Math.max(...frame.map(([x, , w]) => x + w));
+            const y1 = Math.max(...frame.map(([, y, , h]) => y + h));
+            return (x1 - x0) * (y1 - y0);
+        }));
+        console.log(`  the floor page at scale ${scale}: ${changes[scale].length} frames of the game's, in a median frame ` +
+            `${(100 * area / canvas).toFixed(1)}% of the canvas changed, in a box of ${(100 * box / canvas).toFixed(1)}%`);
+    }
 
     // Where it goes: the threads that cost most, medians of the runs.
     const kThreadsShown = 10;

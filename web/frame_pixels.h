@@ -1,6 +1,6 @@
 // The copy the page builds its frames with: a rectangle of a picture's
 // pixels into the frame, row by row. Kept apart from the page's glue so
-// the desktop's tests can check it natively.
+// that it is tested natively too.
 #pragma once
 
 #include <algorithm>

@@ -111,8 +111,8 @@ function scratch(width, height) {
 
 // Pixels kept in the game's memory (web/glue.cpp), where the frame is put
 // together: the game's compiled code copies a row of pixels in a fraction
-// of the time a loop of script takes, and the canvas is handed the frame
-// from there without a copy. An image is { width, height, address }, one
+// of the time a loop of script takes, and the canvas takes the frame
+// straight from there. An image is { width, height, address }, one
 // 32-bit word a pixel in the canvas's own byte order from `address` on.
 export class PixelStore {
     // `game` is the loaded game module (zorukaminan.js).
@@ -195,11 +195,11 @@ function merged(rects) {
 // The frame is put together in a buffer of the canvas's pixels, from
 // pictures enlarged once per scale, labels drawn once per text and the
 // title panel drawn once per drawing, all kept as pixels in the game's
-// memory (PixelStore); each frame the
-// rectangles that changed are put together afresh from the bottom up and
-// handed to the canvas, one call each. The canvas itself is drawn on by
-// nothing else: a few calls a frame cost the browser less than a draw call
-// for every layer of every rectangle would.
+// memory (PixelStore); each frame the rectangles that changed are put
+// together afresh from the bottom up and handed to the canvas, one call
+// each. The canvas itself is drawn on by nothing else: a few calls a frame
+// cost the browser less than a draw call for every layer of every
+// rectangle would.
 export class PlayfieldRenderer {
     // `look` is the playfield's make-up as the game has it: { width, height,
     // stack: SpriteIds bottom first, labels: [Label1, Label2], border:

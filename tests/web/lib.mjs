@@ -50,9 +50,8 @@ export async function holdForTicks(page, ticks, press, release) {
 }
 
 // Resolves once the page has drawn what it had been asked to draw before
-// the call: the page draws in its animation frame callback, requested
-// before this one's, so by the second frame from now it has run.
-export const drawn = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+// the call.
+export const drawn = (page) => page.evaluate(() => window.zorukaminan.drawn());
 
 // Debian's python serves .wasm as application/wasm, which streaming
 // compilation needs.

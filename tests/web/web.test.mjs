@@ -745,6 +745,36 @@ describe('the page in Chromium', () => {
         await page.close();
     });
 
+    // The page draws from a timer on the tick grid: an animation frame of
+    // its own would cost a round of the whole page's lifecycle every time.
+    test('in play the page draws after its ticks and asks for no animation frame', async () => {
+        const { page, errors } = await openPage({
+            init: () => {
+                window.pageAnimationFrames = 0;
+                const request = window.requestAnimationFrame.bind(window);
+                window.requestAnimationFrame = (callback) => {
+                    if (/\/main\.js|\/render\.js/.test(new Error().stack)) ++window.pageAnimationFrames;
+                    return request(callback);
+                };
+            },
+        });
+        await page.keyboard.press('KeyA');
+        const count = () => page.evaluate(() => ({
+            ticks: window.zorukaminan.ticks(), frames: window.zorukaminan.framesDrawn(), asked: window.pageAnimationFrames,
+        }));
+        const before = await count();
+        await waitUntil(page, 'some 30 ticks of play', (t) => window.zorukaminan.ticks() >= t + 30, before.ticks);
+        const after = await count();
+        assert.equal(after.asked, 0, 'the page asked for animation frames');
+        // The pockets move on every tick, so every tick is drawn; a timer
+        // run late may find two ticks due and draw them as one.
+        const ticks = after.ticks - before.ticks;
+        const frames = after.frames - before.frames;
+        assert.ok(frames >= ticks / 2, `${frames} frames drawn for ${ticks} ticks`);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test('the playfield is centred and scaled by the largest whole factor, its canvas in device pixels', async () => {
         // The factor below 1 is what leaves room for the button below:
         // (200 - 2 x 4 - 8 - 56) / 307.

@@ -5,9 +5,9 @@
 //
 // Ticks: 64 a second on an absolute grid of performance.now(), kept by the
 // game's own tick schedule, run in order before each frame and each input
-// event; a hidden page gets none and resumes on a fresh grid. Frames are
-// drawn on requestAnimationFrame, showing the latest state, and only what
-// changed is drawn.
+// event; a hidden page gets none and resumes on a fresh grid. A frame is
+// drawn right after each tick and at once after an event that changed
+// what the game shows, and only what changed is drawn.
 //
 // The game-over box is a modal <dialog> over the frame as it stood when the
 // game asked for it; while it is open no tick and no key reaches the game,
@@ -38,6 +38,9 @@ const kPadBoxButtons = new Set([0, 1, 9]);
 // listens for kPadLookMs in every kPadLookEveryMs (about 5 ms of CPU a
 // second), and keeps listening once it has found one.
 const kPadLookMs = 50;
+// How often a known pad is read while no ticks run (on the title, say):
+// as often as a screen shows a frame.
+const kPadReadEveryMs = 1000 / 60;
 const kPadLookEveryMs = 1000;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
@@ -151,7 +154,11 @@ class Page {
         this.renderer = renderer;
         this.spriteCount = game._zk_sprite_count();
         this.frame = emptyFrame(this.spriteCount);
-        this.frameRequest = 0;
+        this.frameRequest = 0;  // the timer of the next frame, if any
+        this.frameDue = 0;      // when it is due, on the page's clock
+        this.inFrame = false;
+        this.framesDrawn = 0;
+        this.drawnWaiters = [];
         this.changed = true;    // the game may show something not drawn yet
         // What holds the Down arrow for the page: pointers on the playfield
         // or the button, a key on the focused button, a click's toggle, a
@@ -427,32 +434,69 @@ class Page {
     }
 
     // ---- frames ----
+    //
+    // The canvas is desynchronized: what is drawn on it goes to the screen
+    // from the task that drew it, without a frame of the page's own. So the
+    // page draws on its own clock, from a timer: on the tick grid while the
+    // ticks run, so each tick is shown as soon as it has run, and at once
+    // after an event. An animation frame (requestAnimationFrame) would cost
+    // a round of style, layout and commit of the whole page every time,
+    // which measured a fifth of the page's CPU. A browser that does not
+    // desynchronize canvases shows each drawing at its next frame.
 
-    requestFrame() {
-        if (!this.frameRequest) this.frameRequest = requestAnimationFrame(() => this.onFrame());
+    // Asks for a frame at `at` on the page's clock (at once if now or
+    // past), unless one is asked for by then already.
+    requestFrame(at = performance.now()) {
+        if (this.inFrame || (this.frameRequest && this.frameDue <= at)) return;
+        clearTimeout(this.frameRequest);
+        this.frameDue = at;
+        // A timer never runs early, but it counts whole milliseconds.
+        this.frameRequest = setTimeout(() => this.onFrame(), Math.max(0, Math.ceil(at - performance.now())));
+    }
+
+    // Resolves once the page has drawn all it has been asked to draw so
+    // far (for a look from outside: the page's tests).
+    whenDrawn() {
+        if (!this.frameRequest && !this.changed) return Promise.resolve();
+        return new Promise((resolve) => this.drawnWaiters.push(resolve));
     }
 
     // Runs the ticks due, reads the pads, draws what changed, and asks for
-    // the next frame while the ticks run or pads are about.
+    // the next frame: at the next tick while the ticks run, soon while a
+    // pad is about, else when an event asks.
     onFrame() {
         this.frameRequest = 0;
-        if (document.hidden) return;
-        this.catchUp();
-        if (this.pads.active) {
-            this.readPads();
-            if (!this.pads.active) this.listenForPads(false);  // the last pad went
+        if (document.hidden) {
+            // Nothing more is drawn until the page is shown again.
+            for (const resolve of this.drawnWaiters.splice(0)) resolve();
+            return;
         }
-        if (this.changed) {
-            this.changed = false;
-            const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame, true);
-            this.renderer.draw(frame);
-            this.tell(frame);
-            if (!this.firstFrameDrawn) {
-                this.firstFrameDrawn = true;
-                performance.mark('zorukaminan-first-frame');
+        // What the frame's events ask for is this frame.
+        this.inFrame = true;
+        try {
+            this.catchUp();
+            if (this.pads.active) {
+                this.readPads();
+                if (!this.pads.active) this.listenForPads(false);  // the last pad went
             }
+            if (this.changed) {
+                this.changed = false;
+                const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame, true);
+                this.renderer.draw(frame);
+                this.tell(frame);
+                ++this.framesDrawn;
+                if (!this.firstFrameDrawn) {
+                    this.firstFrameDrawn = true;
+                    performance.mark('zorukaminan-first-frame');
+                }
+            }
+        } finally {
+            this.inFrame = false;
         }
-        if ((!this.boxOpen && this.game._zk_next_deadline() >= 0) || this.pads.active) this.requestFrame();
+        const nextTick = this.boxOpen ? -1 : this.game._zk_next_deadline();
+        if (nextTick >= 0) this.requestFrame(nextTick);
+        else if (this.pads.active) this.requestFrame(performance.now() + kPadReadEveryMs);
+        for (const resolve of this.drawnWaiters.splice(0)) resolve();
     }
 
     // The ball counter and the reel digits as text for assistive
@@ -528,6 +572,8 @@ async function main() {
     page.start();
     window.zorukaminan = {
         frame: () => page.shownFrame(),
+        drawn: () => page.whenDrawn(),
+        framesDrawn: () => page.framesDrawn,
         ticks: () => game._zk_ticks(),
         interval: () => game._zk_interval(),
         look,

@@ -30,7 +30,9 @@
 //   the page's main-thread task time (Performance.getMetrics TaskDuration)
 //   and the CPU time of the whole browser, every process of it but the
 //   browser's own user interface (the omnibox popup's renderer, busy for a
-//   second or two after launch whatever the page), from /proc. Medians of
+//   second or two after launch whatever the page), from /proc; and the
+//   frames each page drew a second (the game draws one after each tick,
+//   64 a second, the others one an animation frame). Medians of
 //   the runs, and the ratio to the pixel page as the median of each
 //   round's ratio with the lowest and highest (goal: the game <= 1.1 x the
 //   pixel page); then where it goes, the costliest threads of each page by
@@ -200,9 +202,11 @@ function canvasPage(canvasWidth, canvasHeight, changes) {
     document.body.appendChild(canvas);
     const context = canvas.getContext('2d', { alpha: false });
     let n = 0;
+    window.framesSeen = 0;
     const frame = () => {
         context.fillStyle = ++n % 2 ? '#010101' : '#000';
         for (const [x, y, width, height] of changes[n % changes.length]) context.fillRect(x, y, width, height);
+        ++window.framesSeen;
         requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
@@ -215,7 +219,11 @@ const kOtherPages = {
     floor: (canvasWidth, canvasHeight, changes) => [canvasPage, canvasWidth, canvasHeight, changes],
     empty: () => [() => {
         document.documentElement.innerHTML = '<body style="background:#000"></body>';
-        const frame = () => requestAnimationFrame(frame);
+        window.framesSeen = 0;
+        const frame = () => {
+            ++window.framesSeen;
+            requestAnimationFrame(frame);
+        };
         requestAnimationFrame(frame);
     }],
 };
@@ -251,19 +259,23 @@ async function recordChanges(scale) {
         const page = await browser.newPage({ type: 'window' });
         await page.setViewport(kWindows[scale]);
         await page.evaluateOnNewDocument(() => {
+            // A frame is what one task puts: it closes when the task ends.
             window.changesSeen = null;
-            let frame = [];
+            let frame = null;
             const put = CanvasRenderingContext2D.prototype.putImageData;
             CanvasRenderingContext2D.prototype.putImageData = function (data, dx, dy, x = 0, y = 0, width = data.width, height = data.height) {
-                if (window.changesSeen) frame.push([dx + x, dy + y, width, height]);
+                if (window.changesSeen) {
+                    if (!frame) {
+                        frame = [];
+                        queueMicrotask(() => {
+                            window.changesSeen.push(frame);
+                            frame = null;
+                        });
+                    }
+                    frame.push([dx + x, dy + y, width, height]);
+                }
                 return put.apply(this, arguments);
             };
-            const close = () => {
-                if (window.changesSeen && frame.length > 0) window.changesSeen.push(frame);
-                frame = [];
-                requestAnimationFrame(close);
-            };
-            requestAnimationFrame(close);
         });
         await page.goto(server.url);
         await firstFrame(page);
@@ -296,18 +308,16 @@ async function openPage(what, scale, changes) {
             const [make, ...args] = kOtherPages[what](kWidth * scale, kHeight * scale, changes);
             await page.evaluate(make, ...args);
         }
-        await page.evaluate(() => {
-            window.framesSeen = 0;
-            const count = () => { ++window.framesSeen; requestAnimationFrame(count); };
-            requestAnimationFrame(count);
-        });
         const session = await page.createCDPSession();
         await session.send('Performance.enable', { timeDomain: 'threadTicks' });
         const pid = browser.process().pid;
         const reading = async () => ({
             task: (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value,
             browser: browserCpuSeconds(pid),
-            frames: await page.evaluate(() => window.framesSeen),
+            // Counted by each page as it draws: a counter of its own on an
+            // animation frame would give the game page a frame of the
+            // page's that it does without.
+            frames: await page.evaluate(() => window.zorukaminan?.framesDrawn() ?? window.framesSeen),
         });
         return { what, browser, page, reading };
     } catch (error) {

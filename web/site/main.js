@@ -38,10 +38,10 @@ const kPadBoxButtons = new Set([0, 1, 9]);
 // listens for kPadLookMs in every kPadLookEveryMs (about 5 ms of CPU a
 // second), and keeps listening once it has found one.
 const kPadLookMs = 50;
+const kPadLookEveryMs = 1000;
 // How often a known pad is read while no ticks run (on the title, say):
 // as often as a screen shows a frame.
 const kPadReadEveryMs = 1000 / 60;
-const kPadLookEveryMs = 1000;
 // Which frame to read: the game's own, or the one behind the open box.
 const kGameFrame = 0;
 const kBehindBox = 1;
@@ -157,7 +157,7 @@ class Page {
         this.frameRequest = 0;  // the timer of the next frame, if any
         this.frameDue = 0;      // when it is due, on the page's clock
         this.inFrame = false;
-        this.framesDrawn = 0;
+        this.framesDrawn = 0;   // the first is marked as the page's first frame
         this.drawnWaiters = [];
         this.changed = true;    // the game may show something not drawn yet
         // What holds the Down arrow for the page: pointers on the playfield
@@ -170,7 +170,6 @@ class Page {
         this.pads = { active: false, listening: false, down: false, pressed: new Set(), kept: new Set() };
         this.boxOpen = false;   // from the game's request until the box closed
         this.resolution = null; // the media query that tells a change of zoom
-        this.firstFrameDrawn = false;
         this.shownTexts = { balls: null, reels: null };
     }
 
@@ -468,7 +467,7 @@ class Page {
         this.frameRequest = 0;
         if (document.hidden) {
             // Nothing more is drawn until the page is shown again.
-            for (const resolve of this.drawnWaiters.splice(0)) resolve();
+            this.settleDrawnWaiters();
             return;
         }
         // What the frame's events ask for is this frame.
@@ -484,11 +483,7 @@ class Page {
                 const frame = readFrame(this.game, this.boxOpen ? kBehindBox : kGameFrame, this.frame, true);
                 this.renderer.draw(frame);
                 this.tell(frame);
-                ++this.framesDrawn;
-                if (!this.firstFrameDrawn) {
-                    this.firstFrameDrawn = true;
-                    performance.mark('zorukaminan-first-frame');
-                }
+                if (++this.framesDrawn === 1) performance.mark('zorukaminan-first-frame');
             }
         } finally {
             this.inFrame = false;
@@ -496,6 +491,10 @@ class Page {
         const nextTick = this.boxOpen ? -1 : this.game._zk_next_deadline();
         if (nextTick >= 0) this.requestFrame(nextTick);
         else if (this.pads.active) this.requestFrame(performance.now() + kPadReadEveryMs);
+        this.settleDrawnWaiters();
+    }
+
+    settleDrawnWaiters() {
         for (const resolve of this.drawnWaiters.splice(0)) resolve();
     }
 

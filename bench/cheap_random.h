@@ -3,7 +3,7 @@
 // game and not its source of chance.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/contract/platform.h"
 
 #include <cstdint>
 

@@ -16,10 +16,10 @@
 //     floor_bench [--seconds S] [--report-fd N]
 #define SDL_MAIN_HANDLED
 #include "bench/live_run.h"
-#include "ui/playfield.h"
-#include "ui/sdl_handles.h"
-#include "ui/tick_schedule.h"
-#include "ui/window_renderer.h"
+#include "ui/desktop/playfield.h"
+#include "ui/desktop/sdl_handles.h"
+#include "ui/contract/tick_schedule.h"
+#include "ui/desktop/window_renderer.h"
 
 #include <SDL.h>
 

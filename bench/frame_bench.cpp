@@ -13,10 +13,10 @@
 // The surface has the pixel format of an X11 window's (32-bit XRGB).
 #include "bench/cheap_random.h"
 #include "game/form1.h"
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/pictures.h"
-#include "ui/playfield.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/pictures.h"
+#include "ui/desktop/playfield.h"
 
 #include <benchmark/benchmark.h>
 

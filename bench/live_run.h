@@ -21,7 +21,7 @@
 //     --report-fd N    where the figures go (default 1, standard output)
 #pragma once
 
-#include "ui/tick_schedule.h"
+#include "ui/contract/tick_schedule.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

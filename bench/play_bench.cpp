@@ -35,8 +35,8 @@
 #define SDL_MAIN_HANDLED
 #include "bench/live_run.h"
 #include "game/constants.h"
-#include "ui/game_window.h"
-#include "ui/pictures.h"
+#include "ui/desktop/game_window.h"
+#include "ui/desktop/pictures.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -3,7 +3,7 @@
 // numbers uniform in [0, 1) with 53 random bits each.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/contract/platform.h"
 
 #include <random>
 

@@ -7,7 +7,7 @@
 // the top-right bevel from (260, 0) down to the right edge.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/contract/platform.h"
 
 #include <array>
 #include <cstdint>

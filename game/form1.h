@@ -13,7 +13,7 @@
 #pragma once
 
 #include "game/constants.h"
-#include "ui/platform.h"
+#include "ui/contract/platform.h"
 
 #include <array>
 #include <cstdint>

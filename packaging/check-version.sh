@@ -32,10 +32,10 @@ changelog=$(head -n 1 "$root/packaging/changelog")
 # The game's title text is the game's own: the name, an ideographic space,
 # the fullwidth letters ｖｅｒ, then the version.
 title="ゾルカミナン　ｖｅｒ$version"
-desktop_title=$(sed -n 's/.*kWindowTitle = "\(.*\)";.*/\1/p' "$root/ui/game_window.h")
-[ -n "$desktop_title" ] || disagree "cannot find the window title (kWindowTitle) in ui/game_window.h"
+desktop_title=$(sed -n 's/.*kWindowTitle = "\(.*\)";.*/\1/p' "$root/ui/desktop/game_window.h")
+[ -n "$desktop_title" ] || disagree "cannot find the window title (kWindowTitle) in ui/desktop/game_window.h"
 [ "$desktop_title" = "$title" ] ||
-    disagree "the window title is '$desktop_title' in ui/game_window.h, not '$title' (VERSION $version)"
+    disagree "the window title is '$desktop_title' in ui/desktop/game_window.h, not '$title' (VERSION $version)"
 page_title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$root/web/site/index.html")
 [ "$page_title" = "$title" ] ||
     disagree "the page title is '$page_title' in web/site/index.html, not '$title' (VERSION $version)"

@@ -2,8 +2,8 @@
 // found once for all its tests, as the window finds it.
 #pragma once
 
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // if every pixel matches, so a run one pixel too long or short, a wrong shade
 // or a wing mirrored about the wrong column all fail. The START letters are
 // our own lettering; for them only their box and colours are checked.
-#include "ui/pictures.h"
+#include "ui/desktop/pictures.h"
 
 #include <gtest/gtest.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 // The typeface: found only under a name asked for, only with every glyph
 // the game shows, and sized as the desktop sizes points.
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
+#include "ui/desktop/linux/fontconfig_font.h"
+#include "ui/contract/game_texts.h"
 
 #include <gtest/gtest.h>
 

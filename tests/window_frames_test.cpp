@@ -3,10 +3,10 @@
 // the picture is exactly the one a full repaint gives. And a window the
 // desktop squeezes below the playfield's size hears only of its own pixels.
 #include "tests/fuzz/checked_game.h"
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/pictures.h"
-#include "ui/playfield.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/pictures.h"
+#include "ui/desktop/playfield.h"
 
 #include "tests/game_font_suite.h"
 

@@ -5,10 +5,10 @@
 // loop on SDL's offscreen video driver.
 #include "game/form1.h"
 #include "tools/scripted_random.h"
-#include "ui/game_input.h"
-#include "ui/game_window.h"
-#include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/desktop/game_input.h"
+#include "ui/desktop/game_window.h"
+#include "ui/desktop/pictures.h"
+#include "ui/contract/platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

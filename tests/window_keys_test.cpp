@@ -1,6 +1,6 @@
 // The keys as the game reads them: SDL key events turned into the virtual
 // key codes and Shift bits of the desktop the game was written for.
-#include "ui/key_codes.h"
+#include "ui/desktop/key_codes.h"
 
 #include <gtest/gtest.h>
 

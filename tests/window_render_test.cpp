@@ -6,11 +6,11 @@
 // region.
 #include "game/form1.h"
 #include "tools/scripted_random.h"
-#include "ui/platform.h"
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/pictures.h"
-#include "ui/playfield.h"
+#include "ui/contract/platform.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/pictures.h"
+#include "ui/desktop/playfield.h"
 
 #include "tests/game_font_suite.h"
 

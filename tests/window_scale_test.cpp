@@ -2,12 +2,13 @@
 // label at every scale: drawn into memory as the window draws.
 #include "game/form1.h"
 #include "tools/scripted_random.h"
-#include "ui/display_scale.h"
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/pictures.h"
-#include "ui/platform.h"
-#include "ui/playfield.h"
+#include "ui/desktop/display_scale.h"
+#include "ui/desktop/x11/xft_dpi.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/pictures.h"
+#include "ui/contract/platform.h"
+#include "ui/desktop/playfield.h"
 
 #include "tests/game_font_suite.h"
 

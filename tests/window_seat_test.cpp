@@ -1,7 +1,7 @@
 // Which of SDL's video drivers the game leaves SDL to try when the Wayland
 // desktop has no seat: every driver named but Wayland. (The real program
 // against a seatless compositor is checked in tests/wayland/.)
-#include "ui/wayland_seat.h"
+#include "ui/desktop/wayland/wayland_seat.h"
 
 #include <gtest/gtest.h>
 

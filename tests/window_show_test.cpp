@@ -9,8 +9,8 @@
 // with -Wl,--wrap=SDL_UpdateWindowSurfaceRects, so every frame the window
 // code hands to the display passes through here first, with the window's
 // flags at that moment.
-#include "ui/game_window.h"
-#include "ui/pictures.h"
+#include "ui/desktop/game_window.h"
+#include "ui/desktop/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // When Timer1 ticks: a fixed grid from the moment the timer starts, late
 // ticks made up, long stalls not. The clock is made up by the test, so
 // nothing here waits.
-#include "ui/tick_schedule.h"
+#include "ui/contract/tick_schedule.h"
 
 #include <gtest/gtest.h>
 

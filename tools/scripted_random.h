@@ -2,7 +2,7 @@
 // decide every number the game draws.
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/contract/platform.h"
 
 #include <cstdint>
 #include <deque>

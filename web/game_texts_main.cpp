@@ -1,6 +1,6 @@
-// Writes every character the game shows (ui/game_texts.h) to the file named
+// Writes every character the game shows (ui/contract/game_texts.h) to the file named
 // on the command line, as UTF-8: the list the site's font is cut down to.
-#include "ui/game_texts.h"
+#include "ui/contract/game_texts.h"
 
 #include <cstdio>
 #include <memory>

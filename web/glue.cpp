@@ -13,11 +13,11 @@
 #include "game/clock_random.h"
 #include "game/form1.h"
 #include "web/frame_pixels.h"
-#include "ui/pixels.h"
-#include "ui/playfield_look.h"
-#include "ui/playfield_size.h"
-#include "ui/platform.h"
-#include "ui/tick_schedule.h"
+#include "ui/contract/pixels.h"
+#include "ui/contract/playfield_look.h"
+#include "ui/contract/playfield_size.h"
+#include "ui/contract/platform.h"
+#include "ui/contract/tick_schedule.h"
 
 #include <emscripten/emscripten.h>
 
@@ -48,7 +48,7 @@ double toPageTime(TickClock::time_point point) {
     return std::chrono::duration<double, std::milli>(point.time_since_epoch()).count();
 }
 
-// Positions go to the page as the desktop takes them (ui/pixels.h): far
+// Positions go to the page as the desktop takes them (ui/contract/pixels.h): far
 // outside the playfield is as out of sight as the edge of a range that fits
 // a JavaScript int.
 using zk::ui::toPixels;
@@ -211,7 +211,7 @@ EMSCRIPTEN_KEEPALIVE const char* zk_box_title() {
 }
 EMSCRIPTEN_KEEPALIVE void zk_box_close(double now) { game().closeBox(now); }
 
-// ---- how the playfield is put together (ui/playfield_look.h) ----
+// ---- how the playfield is put together (ui/contract/playfield_look.h) ----
 //
 // The same for every frame; the page reads it once and draws from the
 // definition the desktop draws from.

@@ -5,10 +5,10 @@
 // a loaded machine can leave the game descheduled long enough that it reads
 // the focus and the click together, and the click on OK was lost. Here the
 // click is on the server before the game reads a single event of the box.
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/message_box.h"
-#include "ui/sdl_handles.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/message_box.h"
+#include "ui/desktop/sdl_handles.h"
 
 // Before Xlib, whose macros (None, Bool, Status) would rewrite gtest's names.
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The game-over box: which events close it, which end the game, and which
 // it swallows while it is open; and where its button lies, which the
 // end-to-end tests click without seeing inside the box.
-#include "ui/message_box.h"
+#include "ui/desktop/message_box.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // failures that only mean a window changed under a request, and hand every
 // other one on to the handler that was there before (Xlib's default, which
 // ends the program; here a stand-in that counts).
-#include "ui/x11_failures.h"
+#include "ui/desktop/x11/x11_failures.h"
 
 // Before Xlib, whose macros (None, Bool, Status) would rewrite gtest's names.
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "game/form1.h"
-#include "ui/platform.h"
+#include "ui/contract/platform.h"
 
 #include <array>
 #include <cstdint>

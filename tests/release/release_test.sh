@@ -99,7 +99,7 @@ CASES=(
     "VERSION ahead of the changelog|echo 1.01 >VERSION && commit v|VERSION says 1.01 but packaging/changelog says $VERSION"
     "the changelog ahead of VERSION|sed -i '1s/($VERSION-/(9.99-/' packaging/changelog && commit c|VERSION says $VERSION but packaging/changelog says 9.99"
     "no version in VERSION|echo 'one point oh' >VERSION && commit v|not a version such as 1.00"
-    "the window title's version|sed -i 's/ｖｅｒ$VERSION/ｖｅｒ9\\.99/' ui/game_window.h && commit t|the window title is"
+    "the window title's version|sed -i 's/ｖｅｒ$VERSION/ｖｅｒ9\\.99/' ui/desktop/game_window.h && commit t|the window title is"
     "the page title's version|sed -i 's/ｖｅｒ$VERSION/ｖｅｒ9\\.99/' web/site/index.html && commit t|the page title is"
     "another version in the README|sed -i 's/zorukaminan_$VERSION-/zorukaminan_9.99-/' README.md && commit r|README.md names zorukaminan_9.99"
     "not a git checkout|rm -rf .git|not a git checkout"

@@ -9,10 +9,10 @@
 // binary PPM. In the game those rows hold only the counter and the black
 // background once the fired ball has climbed out of the lane, so a window
 // showing 29 balls matches it pixel for pixel.
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/pictures.h"
-#include "ui/playfield.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/pictures.h"
+#include "ui/desktop/playfield.h"
 
 #include <SDL_ttf.h>
 

@@ -11,10 +11,10 @@
 // with sprites over one another, so the stacking order shows.
 #include "game/form1.h"
 #include "tools/scripted_random.h"
-#include "ui/game_font.h"
-#include "ui/game_texts.h"
-#include "ui/pictures.h"
-#include "ui/playfield.h"
+#include "ui/desktop/game_font.h"
+#include "ui/contract/game_texts.h"
+#include "ui/desktop/pictures.h"
+#include "ui/desktop/playfield.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -21,7 +21,7 @@
 // the rectangles that changed are put together again and handed to it.
 import { kAscender, kFontFamily, kUnitsPerEm } from './font_metrics.js';
 
-// The pictures by PictureId (ui/picture_list.h), files in pictures/.
+// The pictures by PictureId (ui/contract/picture_list.h), files in pictures/.
 export const kPictureNames = ['background', 'ball', 'in_pocket', 'start_open', 'start_closed', 'spring', 'icon'];
 const kBackground = 0;
 

@@ -1,0 +1,123 @@
+// The game's window and its event loop: SDL events become the game's key
+// events, Timer1 ticks on a fixed 64 Hz grid, and every tick is followed at
+// once by a frame: what changed is drawn and handed to the display.
+//
+// The game itself has no options; a bench or soak program links this same
+// code and steers it from outside the game:
+//
+//     struct Watch final : zk::ui::LoopObserver {
+//         void onTick(TickClock::time_point scheduled, TickClock::time_point actual) override {
+//             // record actual - scheduled; push key events with SDL_PushEvent
+//             // (type SDL_KEYDOWN or SDL_KEYUP, key.keysym.sym = SDLK_DOWN, ...)
+//         }
+//         void onFrame() override { /* count frames; push SDL_QUIT to stop */ }
+//     };
+//     zk::ui::GameWindow window;
+//     Watch watch;
+//     window.run(&watch);
+//
+// Pushed events go through the same path as the keyboard's.
+#pragma once
+
+#include "game/clock_random.h"
+#include "game/form1.h"
+#include "ui/desktop/game_font.h"
+#include "ui/desktop/game_input.h"
+#include "ui/desktop/message_box.h"
+#include "ui/contract/platform.h"
+#include "ui/desktop/playfield.h"
+#include "ui/desktop/sdl_handles.h"
+#include "ui/contract/tick_schedule.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zk::ui {
+
+// Watches the loop from outside the game. Both calls come on the loop's own
+// thread, so they may push events or read the game.
+class LoopObserver {
+public:
+    // Just before Timer1_Timer runs: the tick's deadline on the grid and the
+    // time it actually runs.
+    virtual void onTick(TickClock::time_point scheduled, TickClock::time_point actual) = 0;
+    // Just after a frame has been drawn and what changed in it handed to
+    // the display (which may be nothing).
+    virtual void onFrame() = 0;
+
+protected:
+    ~LoopObserver() = default;
+};
+
+// The window title: the game's name, an ideographic space, the fullwidth
+// letters "ｖｅｒ" and the version in ordinary digits.
+inline constexpr const char* kWindowTitle = "ゾルカミナン　ｖｅｒ1.00";
+
+// The game's window: it delivers the window's events to the game and, after
+// each event the game handled, reads the scene and shows it: the frame, the
+// timer's interval and any game-over box.
+class GameWindow final {
+public:
+    // Opens SDL, finds the font, creates the window hidden with the pictures
+    // from `pictures`, runs the game's load event, shows the window and
+    // draws the first frame into it. Throws Error (no display, a missing or
+    // broken picture, no usable font) with a message for the player.
+    explicit GameWindow(const std::filesystem::path& pictures);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Runs until the window is closed (or an SDL_QUIT event is pushed), also
+    // while the game-over box is open.
+    void run(LoopObserver* observer = nullptr);
+
+    Form1& game() { return *game_; }
+    const Scene& scene() const { return platform_.scene(); }
+    // Whether the game-over box is open: the game then hears nothing.
+    bool boxOpen() const { return box_ != nullptr; }
+    // The frame the window shows now: the one behind the box while it is
+    // open, else the scene's.
+    const Frame& shownFrame() const { return behindBox_ ? *behindBox_ : platform_.frame(); }
+    SDL_Window* window() { return window_.get(); }
+
+private:
+    // Returns false when the loop is to end.
+    bool handle(const SDL_Event& event);
+    bool handleWhileBoxOpen(const SDL_Event& event);
+    void tick();
+    // What follows every event the game handled: the timer follows the
+    // interval, the frame is drawn if `redraw` (or a box needs it behind
+    // it), and a box the game asked for opens.
+    void afterEvent(bool redraw);
+    void openBox(const std::string& prompt, const std::string& title);
+    void closeBox();
+    // Shows the frame: only what changed since the last one, or the whole
+    // of it if `whole` (the first frame, an expose, the box gone).
+    void drawFrame(bool whole = false);
+
+    struct SdlLibraries {
+        SdlLibraries();
+        ~SdlLibraries();
+    };
+
+    SdlLibraries libraries_;
+    // The keyboard and the pads; closed before SDL is.
+    GameInput input_;
+    GameFont font_;
+    std::filesystem::path pictures_;
+    WindowPtr window_;
+    std::unique_ptr<Playfield> playfield_;
+    Platform platform_;
+    ClockRandom random_;
+    std::unique_ptr<Form1> game_;
+    TickSchedule schedule_;
+    LoopObserver* observer_ = nullptr;
+    // The open game-over box and the frame it was asked over, which the
+    // window shows behind it until it closes.
+    std::unique_ptr<MessageBoxWindow> box_;
+    std::optional<Frame> behindBox_;
+};
+
+}  // namespace zk::ui

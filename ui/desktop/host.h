@@ -1,0 +1,26 @@
+// What the desktop front end needs from the system under it. The window,
+// the drawing, the keys and the pads are SDL's and the same everywhere;
+// these few things are not, and each system has them in a folder of its
+// own (linux/ with x11/ and wayland/, windows/), which the build picks. The
+// font and the pictures' folder are declared beside their users
+// (gameFontFamily in game_font.h, picturesDir in pictures.h) and defined
+// there too.
+#pragma once
+
+#include <string_view>
+
+namespace zk::ui::host {
+
+// Starts SDL's video (SDL_Init(SDL_INIT_VIDEO)) as this system needs it.
+// Throws Error, saying what the player can do, when no display opens.
+void startVideo();
+
+// The whole factor the desktop asks the playfield to be drawn at: 1 at
+// 100 %, 2 at 200 %. Call once the video has started.
+int desktopScale();
+
+// Tells the player why the game cannot start or go on: a line on standard
+// error, and where a player may well see no standard error, more.
+void tellPlayer(std::string_view line);
+
+}  // namespace zk::ui::host

@@ -1,0 +1,132 @@
+#include "ui/desktop/label.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+#include <string>
+
+namespace zk::ui {
+
+namespace {
+
+// The box around the text's ink: the pixels with any coverage. Empty (w 0)
+// for a text with no ink.
+SDL_Rect inkBox(SDL_Surface& glyphs) {
+    int left = glyphs.w, right = -1, top = glyphs.h, bottom = -1;
+    if (SDL_LockSurface(&glyphs) != 0) return {0, 0, glyphs.w, glyphs.h};
+    for (int y = 0; y < glyphs.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs.pixels) + y * glyphs.pitch);
+        for (int x = 0; x < glyphs.w; ++x) {
+            if ((row[x] & glyphs.format->Amask) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    SDL_UnlockSurface(&glyphs);
+    if (right < left) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+SurfacePtr renderGlyphs(TTF_Font& face, const std::string& text, SDL_Color colour) {
+    SurfacePtr glyphs(TTF_RenderUTF8_Blended(&face, text.c_str(), colour));
+    if (!glyphs) throw Error(std::string("cannot draw a label's text: ") + TTF_GetError());
+    return glyphs;
+}
+
+// The text's place inside the box: past the border if there is one.
+int inset(const LabelLook& look) { return look.border ? 1 : 0; }
+
+}  // namespace
+
+int fittingTextPixels(GameFont& font, const LabelLook& look, std::span<const std::string> texts) {
+    // One clear pixel inside the border (or the edge) on every side; the
+    // text is centred across the box by its ink and stands at its top.
+    const int clear = inset(look) + 1;
+    const auto fits = [&](TTF_Font& face, const std::string& text) {
+        if (text.empty()) return true;
+        const SurfacePtr glyphs = renderGlyphs(face, text, look.text);
+        const SDL_Rect ink = inkBox(*glyphs);
+        return ink.w <= look.box.w - 2 * clear && inset(look) + ink.y >= clear &&
+               inset(look) + ink.y + ink.h <= look.box.h - clear;
+    };
+    const int largest = GameFont::pixelsForPoints(look.points);
+    std::vector<std::pair<int, const std::string*>> widest;
+    for (int pixels = largest; pixels > 0; --pixels) {
+        TTF_Font& face = font.shared(pixels, look.bold, false);
+        // The widest texts first, by their glyphs' extents: a size that does
+        // not fit is usually seen at the first text drawn.
+        widest.clear();
+        for (const std::string& text : texts) {
+            int width = 0;
+            int height = 0;
+            TTF_SizeUTF8(&face, text.c_str(), &width, &height);
+            widest.emplace_back(-width, &text);
+        }
+        std::sort(widest.begin(), widest.end());
+        if (std::all_of(widest.begin(), widest.end(), [&](const auto& w) { return fits(face, *w.second); })) {
+            return pixels;
+        }
+    }
+    throw Error("no size of the font fits a label's text");
+}
+
+Label::Label(GameFont& font, const LabelLook& look, int scale, int textPixels)
+    : font_(font), look_(look), scale_(scale), textPixels_(textPixels) {}
+
+Label::Label(GameFont& font, const LabelLook& look, int scale, std::span<const std::string> texts)
+    : font_(font), look_(look), scale_(scale), textPixels_(0), fitTexts_(texts) {}
+
+int Label::textPixels() {
+    if (textPixels_ == 0) textPixels_ = fittingTextPixels(font_, look_, fitTexts_);
+    return textPixels_;
+}
+
+SDL_Surface& Label::image(std::string_view caption, const SDL_PixelFormat& format) {
+    if (!image_ || image_->format->format != format.format || caption != caption_) {
+        caption_.assign(caption);
+        render(format);
+    }
+    return *image_;
+}
+
+void Label::render(const SDL_PixelFormat& format) {
+    const int width = look_.box.w * scale_;
+    const int height = look_.box.h * scale_;
+    image_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format.format));
+    if (!image_) throw Error(std::string("cannot draw a label: ") + SDL_GetError());
+    SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
+    SDL_FillRect(image_.get(), nullptr, SDL_MapRGB(image_->format, look_.back.r, look_.back.g, look_.back.b));
+    if (!caption_.empty()) {  // SDL_ttf renders no zero-width text
+        const int pixels = textPixels() * scale_;
+        TTF_Font& face = look_.ownFace ? font_.ofPixels(pixels, look_.bold, false)
+                                       : font_.shared(pixels, look_.bold, false);
+        SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
+        SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+        // The text starts at the top of the box, inside the border if there
+        // is one, as a desktop label sets it. Centred text is centred by its
+        // ink, so the digits sit in the middle whatever their side bearings.
+        // A label keeps its size whatever its text: what does not fit is
+        // cut off at the box.
+        const int top = inset(look_) * scale_;
+        int left = inset(look_) * scale_;
+        if (look_.centred) {
+            const SDL_Rect ink = inkBox(*glyphs);
+            left = (width - ink.w) / 2 - ink.x;
+        }
+        SDL_Rect at{left, top, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
+    }
+    if (look_.border) {
+        // One pixel of the playfield, enlarged as the pictures are.
+        const Uint32 line = SDL_MapRGB(image_->format, kLabelBorder.r, kLabelBorder.g, kLabelBorder.b);
+        const SDL_Rect sides[] = {{0, 0, width, scale_},
+                                  {0, height - scale_, width, scale_},
+                                  {0, 0, scale_, height},
+                                  {width - scale_, 0, scale_, height}};
+        SDL_FillRects(image_.get(), sides, 4, line);
+    }
+}
+
+}  // namespace zk::ui

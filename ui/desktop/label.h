@@ -1,0 +1,67 @@
+// A text label of the playfield: a fixed box with a background colour, one
+// line of text and, if asked, a border, drawn as an opaque image of the box.
+#pragma once
+
+#include "ui/desktop/game_font.h"
+#include "ui/contract/playfield_look.h"
+#include "ui/desktop/sdl_handles.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zk::ui {
+
+struct LabelLook {
+    SDL_Rect box;        // place and size in client pixels; the text is clipped to it
+    SDL_Color back;      // fills the box
+    SDL_Color text;
+    double points;       // font size, the largest the text is drawn at
+    bool bold;
+    bool centred;        // centred across the box, else from its left edge
+    bool border;         // a fixed single border, 1 pixel inside the box
+    // A text that changes on every tick gets a face of its own, whose glyph
+    // cache it keeps; the others share one (GameFont::shared).
+    bool ownFace;
+};
+
+// The border of a bordered label (ui/contract/playfield_look.h), for SDL.
+inline constexpr SDL_Color kLabelBorder{kLabelBorderColour.r, kLabelBorderColour.g, kLabelBorderColour.b, 255};
+
+// The em height, in pixels at the 96-DPI size, at which every one of
+// `texts` shows whole in the label: at least one pixel clear of its border
+// (or of its edge) on every side. It is the label's own size if that will
+// do, else the largest smaller one; one size for all the texts, so they do
+// not change size as they change. Throws Error if not even 1 pixel will do.
+int fittingTextPixels(GameFont& font, const LabelLook& look, std::span<const std::string> texts);
+
+class Label {
+public:
+    // A label drawn `scale` times larger, its text with an em `textPixels`
+    // high at scale 1, rendered at `textPixels` x `scale`.
+    Label(GameFont& font, const LabelLook& look, int scale, int textPixels);
+    // The same, its text at the size at which every one of `texts` fits
+    // (fittingTextPixels), worked out when the label is first drawn.
+    Label(GameFont& font, const LabelLook& look, int scale, std::span<const std::string> texts);
+
+    // The em height its text is drawn at, at scale 1.
+    int textPixels();
+
+    // The label showing `caption` in `format`: its box at the scale, opaque.
+    // The game writes both labels on every tick, mostly with the text they
+    // already show, so only a change of text (or format) renders it anew.
+    SDL_Surface& image(std::string_view caption, const SDL_PixelFormat& format);
+
+private:
+    void render(const SDL_PixelFormat& format);
+
+    GameFont& font_;
+    LabelLook look_;
+    int scale_;
+    int textPixels_;  // 0 until fitted to fitTexts_
+    std::span<const std::string> fitTexts_;
+    std::string caption_;  // what image_ shows
+    SurfacePtr image_;
+};
+
+}  // namespace zk::ui

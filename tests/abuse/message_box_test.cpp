@@ -128,6 +128,9 @@ const std::vector<Case> kCases{
     {"GameWindowUncovered",
      {windowEvent(kGame, SDL_WINDOWEVENT_EXPOSED), windowEvent(kGame, SDL_WINDOWEVENT_MOVED)},
      {BoxStep::redrawParent, BoxStep::ignore}},
+    {"GameWindowFullscreenUnderTheBox",
+     {windowEvent(kGame, SDL_WINDOWEVENT_SIZE_CHANGED), windowEvent(kGame, SDL_WINDOWEVENT_RESIZED)},
+     {BoxStep::redrawParent, BoxStep::ignore}},
     // The mouse on OK.
     {"ClickOnOk",
      {mouse(SDL_MOUSEBUTTONDOWN, kBox, kOkX, kOkY), mouse(SDL_MOUSEBUTTONUP, kBox, kOkX, kOkY)},

@@ -16,4 +16,12 @@ int fittingScale(int wanted, int width, int height, const SDL_Rect& usable) {
     return scale;
 }
 
+PlayfieldPlace placePlayfield(int width, int height) {
+    PlayfieldPlace place;
+    place.scale = std::max(1, std::min(width / kClientWidth, height / kClientHeight));
+    place.origin = {std::max(0, (width - kClientWidth * place.scale) / 2),
+                    std::max(0, (height - kClientHeight * place.scale) / 2)};
+    return place;
+}
+
 }  // namespace zk::ui

@@ -4,6 +4,7 @@
 #include "ui/desktop/display_scale.h"
 #include "ui/desktop/host.h"
 #include "ui/desktop/message_box.h"
+#include "ui/desktop/run_picture.h"
 #include "ui/desktop/window_renderer.h"
 
 #include <algorithm>
@@ -46,23 +47,28 @@ GameWindow::SdlLibraries::~SdlLibraries() {
     SDL_Quit();
 }
 
-GameWindow::GameWindow(const std::filesystem::path& pictures)
+GameWindow::GameWindow(const std::filesystem::path& pictures, const WindowOptions& options)
     : font_(everyTextTheGameShows()), pictures_(pictures) {
     // As large as the desktop asks, as long as the window fits the screen.
     SDL_Rect usable{};
-    const int wanted = host::desktopScale();
+    const int wanted = options.scale > 0 ? options.scale : host::desktopScale();
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kClientWidth, kClientHeight};
     const int scale = fittingScale(wanted, kClientWidth, kClientHeight, usable);
+    // Fullscreen is the desktop's own: the window covers the screen at the
+    // screen's mode, which is never changed. The windowed size is kept for
+    // when fullscreen ends.
+    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kClientWidth * scale, kClientHeight * scale,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | fullscreen));
     if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
     useWindowFramebuffer();
-    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
-        throw Error(std::string("cannot open a window: ") + SDL_GetError());
-    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) throw Error(std::string("cannot open a window: ") + SDL_GetError());
 
-    playfield_ = std::make_unique<Playfield>(pictures, font_, scale);
+    // At the scale of the window's surface from the start: a fullscreen
+    // window's is the screen's.
+    playfield_ = std::make_unique<Playfield>(pictures, font_, placePlayfield(surface->w, surface->h).scale);
     const SurfacePtr icon = loadPicture(pictures, PictureId::icon);
     SDL_SetWindowIcon(window_.get(), icon.get());
 
@@ -81,15 +87,11 @@ GameWindow::GameWindow(const std::filesystem::path& pictures)
     // never the one counted as first seen: that stays the first the loop
     // draws.
     SDL_ShowWindow(window_.get());
-    // A window of one size. SDL 2.26 tells X11 and weston so by itself, but
-    // not a Wayland compositor that draws the title bar (sway), which would
-    // then tile the window over the whole screen instead of floating it.
-    // Told before the first frame, since that frame maps the window.
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window_.get(), &width, &height);
-    SDL_SetWindowMinimumSize(window_.get(), width, height);
-    SDL_SetWindowMaximumSize(window_.get(), width, height);
+    // Never smaller than the playfield at 1x; as large as the desktop lets
+    // it be. A tiling desktop (sway) tiles the window as it does any other,
+    // and the playfield fills its tile at the largest whole scale. Told
+    // before the first frame, since on Wayland that frame maps the window.
+    SDL_SetWindowMinimumSize(window_.get(), kClientWidth, kClientHeight);
     afterEvent(true);
 }
 
@@ -108,7 +110,7 @@ void GameWindow::afterEvent(bool redraw) {
 
 void GameWindow::openBox(const std::string& prompt, const std::string& title) {
     try {
-        box_ = std::make_unique<MessageBoxWindow>(window_.get(), font_, prompt, title, playfield_->scale());
+        box_ = std::make_unique<MessageBoxWindow>(window_.get(), font_, prompt, title, place_.scale);
     } catch (const Error& failure) {
         std::fprintf(stderr, "zorukaminan: cannot show the \"%s\" box: %s\n", title.c_str(), failure.what());
         closeBox();
@@ -122,30 +124,95 @@ void GameWindow::closeBox() {
     // Keys pressed while the box was open were meant for the box, and the
     // game does not hear them. The input still follows them, so that a Down
     // arrow let go meanwhile no longer holds.
+    // The window's own keys among them are still the window's.
     SDL_PumpEvents();
     SDL_Event typed;
-    while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) > 0) {
-        static_cast<void>(input_.translate(typed, SDL_GetWindowID(window_.get())));
+    while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) {
+        const WindowKeys::Step step = windowKeys_.filter(typed.key);
+        if (step.toggleFullscreen) toggleFullscreen();
+        for (std::size_t i = 0; i < step.count; ++i) {
+            SDL_Event passed{};
+            passed.key = step.pass[i];
+            static_cast<void>(input_.translate(passed, SDL_GetWindowID(window_.get())));
+        }
     }
+    // Text typed meanwhile is nothing to the game.
+    SDL_FlushEvents(SDL_TEXTEDITING, SDL_TEXTINPUT);
     // However long the box was open, the ticks go on one period from now.
     schedule_.restart(TickClock::now());
+}
+
+bool GameWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void GameWindow::toggleFullscreen() {
+    const Uint32 wanted = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A desktop that will not do it leaves the window as it was: no reason
+    // to stop the game.
+    if (SDL_SetWindowFullscreen(window_.get(), wanted) != 0) {
+        std::fprintf(stderr, "zorukaminan: cannot %s fullscreen: %s\n", wanted != 0 ? "go" : "leave",
+                     SDL_GetError());
+        return;
+    }
+    // Where SDL already knows the new size, the frame is drawn at it now;
+    // where the desktop tells it later, again when it does.
+    drawFrame(true);
+}
+
+bool GameWindow::fitToSurface(SDL_Surface& surface) {
+    const SurfaceSeen seen{&surface, surface.pixels, surface.w, surface.h, surface.pitch};
+    const PlayfieldPlace place = placePlayfield(surface.w, surface.h);
+    if (view_ && seen == viewOf_ && place == place_) return false;
+    // A scale change while a ball flies loses nothing: the game is not
+    // touched, and the new playfield draws the frame it shows whole.
+    if (place.scale != playfield_->scale()) {
+        playfield_ = std::make_unique<Playfield>(pictures_, font_, place.scale);
+    }
+    // The playfield's rectangle, cut to the surface should a desktop make
+    // the window smaller than the playfield after all.
+    const SDL_Rect wanted = place.area();
+    const SDL_Rect bounds{0, 0, surface.w, surface.h};
+    SDL_Rect area{};
+    if (SDL_IntersectRect(&wanted, &bounds, &area) != SDL_TRUE) area = {0, 0, 0, 0};
+    auto* first = static_cast<Uint8*>(surface.pixels) + area.y * surface.pitch +
+                  area.x * surface.format->BytesPerPixel;
+    view_.reset(SDL_CreateRGBSurfaceWithFormatFrom(first, std::max(area.w, 1), std::max(area.h, 1),
+                                                   surface.format->BitsPerPixel, surface.pitch,
+                                                   surface.format->format));
+    if (!view_) throw Error(std::string("cannot draw into the window: ") + SDL_GetError());
+    viewOf_ = seen;
+    place_ = place;
+    return true;
 }
 
 void GameWindow::drawFrame(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) throw Error(std::string("lost the window's pixels: ") + SDL_GetError());
-    // The playfield fills the surface at the largest whole factor it holds.
+    // The playfield goes at the largest whole factor the surface holds.
     // (On a scaled Wayland output SDL 2.26 gives the window a surface of
     // the size it was asked for, not of the screen's pixels, and enlarges
     // it to the output's scale itself, text and all.)
-    const int fits = std::max(1, std::min(surface->w / kClientWidth, surface->h / kClientHeight));
-    if (fits != playfield_->scale()) {
-        playfield_ = std::make_unique<Playfield>(pictures_, font_, fits);
-        whole = true;
+    if (fitToSurface(*surface)) whole = true;
+    const std::vector<SDL_Rect>& painted = playfield_->draw(shownFrame(), *view_, whole);
+    handed_.clear();
+    if (whole) {
+        // Black round the playfield, then the whole window to the display.
+        const SDL_Rect field = place_.area();
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        SDL_SetClipRect(surface, nullptr);
+        fillRows(*surface, {0, 0, surface->w, field.y}, black);
+        fillRows(*surface, {0, field.y + field.h, surface->w, surface->h - field.y - field.h}, black);
+        fillRows(*surface, {0, field.y, field.x, field.h}, black);
+        fillRows(*surface, {field.x + field.w, field.y, surface->w - field.x - field.w, field.h}, black);
+        handed_.push_back({0, 0, surface->w, surface->h});
+    } else {
+        for (const SDL_Rect& r : painted) {
+            handed_.push_back({r.x + place_.origin.x, r.y + place_.origin.y, r.w, r.h});
+        }
     }
-    const std::vector<SDL_Rect>& painted = playfield_->draw(shownFrame(), *surface, whole);
-    if (!painted.empty()) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), painted.data(), static_cast<int>(painted.size()));
+    if (!handed_.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), handed_.data(), static_cast<int>(handed_.size()));
     }
     if (observer_ != nullptr) observer_->onFrame();
 }
@@ -179,6 +246,19 @@ bool GameWindow::handleWhileBoxOpen(const SDL_Event& event) {
 }
 
 bool GameWindow::handle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return handleForGame(event);
+    // The window's own keys first: the game never hears them.
+    const WindowKeys::Step step = windowKeys_.filter(event.key);
+    if (step.toggleFullscreen) toggleFullscreen();
+    for (std::size_t i = 0; i < step.count; ++i) {
+        SDL_Event passed{};
+        passed.key = step.pass[i];
+        if (!handleForGame(passed)) return false;
+    }
+    return true;
+}
+
+bool GameWindow::handleForGame(const SDL_Event& event) {
     // Every key and pad event goes through the input, also while the box is
     // open: it follows which hands hold the Down arrow, and a release that
     // the box swallows still lets go of it.

@@ -28,11 +28,14 @@
 #include "ui/desktop/playfield.h"
 #include "ui/desktop/sdl_handles.h"
 #include "ui/contract/tick_schedule.h"
+#include "ui/desktop/display_scale.h"
+#include "ui/desktop/window_keys.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zk::ui {
 
@@ -55,16 +58,30 @@ protected:
 // letters "ｖｅｒ" and the version in ordinary digits.
 inline constexpr const char* kWindowTitle = "ゾルカミナン　ｖｅｒ1.00";
 
+// How the window starts.
+struct WindowOptions {
+    // Fullscreen from the start (the program's --fullscreen).
+    bool fullscreen = false;
+    // The window's first size, as a factor of the playfield's; 0: as large
+    // as the desktop's scale asks (host::desktopScale). Only the benchmarks
+    // set it: the program follows the desktop.
+    int scale = 0;
+};
+
 // The game's window: it delivers the window's events to the game and, after
 // each event the game handled, reads the scene and shows it: the frame, the
 // timer's interval and any game-over box.
+//
+// The window can be made larger or smaller, down to the playfield's size,
+// and fullscreen (F11 or Alt+Enter, WindowKeys): the playfield is drawn at
+// the largest whole scale the window holds, centred on black.
 class GameWindow final {
 public:
     // Opens SDL, finds the font, creates the window hidden with the pictures
     // from `pictures`, runs the game's load event, shows the window and
     // draws the first frame into it. Throws Error (no display, a missing or
     // broken picture, no usable font) with a message for the player.
-    explicit GameWindow(const std::filesystem::path& pictures);
+    explicit GameWindow(const std::filesystem::path& pictures, const WindowOptions& options = {});
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -81,10 +98,16 @@ public:
     // open, else the scene's.
     const Frame& shownFrame() const { return behindBox_ ? *behindBox_ : platform_.frame(); }
     SDL_Window* window() { return window_.get(); }
+    // Where the playfield was last drawn in the window, and how large.
+    const PlayfieldPlace& place() const { return place_; }
+    bool fullscreen() const;
 
 private:
     // Returns false when the loop is to end.
     bool handle(const SDL_Event& event);
+    // An event once the window has taken its own keys out.
+    bool handleForGame(const SDL_Event& event);
+    void toggleFullscreen();
     bool handleWhileBoxOpen(const SDL_Event& event);
     void tick();
     // What follows every event the game handled: the timer follows the
@@ -94,8 +117,13 @@ private:
     void openBox(const std::string& prompt, const std::string& title);
     void closeBox();
     // Shows the frame: only what changed since the last one, or the whole
-    // of it if `whole` (the first frame, an expose, the box gone).
+    // of it if `whole` (the first frame, an expose, the box gone, a new
+    // size of the window).
     void drawFrame(bool whole = false);
+    // Makes the playfield's part of the window's surface ready for drawing
+    // at the place the surface's size calls for. Returns true if anything
+    // changed, and the whole window must be drawn.
+    bool fitToSurface(SDL_Surface& surface);
 
     struct SdlLibraries {
         SdlLibraries();
@@ -109,6 +137,20 @@ private:
     std::filesystem::path pictures_;
     WindowPtr window_;
     std::unique_ptr<Playfield> playfield_;
+    WindowKeys windowKeys_;
+    // The playfield's part of the window's surface: a surface of its own
+    // over the same pixels, so that the playfield draws as into a surface
+    // of its size. Made anew whenever the window's surface changes.
+    SurfacePtr view_;
+    struct SurfaceSeen {
+        const SDL_Surface* surface = nullptr;
+        const void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        friend bool operator==(const SurfaceSeen&, const SurfaceSeen&) = default;
+    } viewOf_;
+    PlayfieldPlace place_;
+    // What is handed to the display, in the window's pixels.
+    std::vector<SDL_Rect> handed_;
     Platform platform_;
     ClockRandom random_;
     std::unique_ptr<Form1> game_;

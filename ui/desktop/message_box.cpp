@@ -81,7 +81,11 @@ BoxStep BoxInput::handle(const SDL_Event& event) {
         const SDL_WindowEvent& window = event.window;
         if (window.windowID == parent_) {
             if (window.event == SDL_WINDOWEVENT_CLOSE) return BoxStep::quit;
-            if (window.event == SDL_WINDOWEVENT_EXPOSED) return BoxStep::redrawParent;
+            // Exposed, or made larger or smaller: fullscreen turned on or
+            // off under the box.
+            if (window.event == SDL_WINDOWEVENT_EXPOSED || window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                return BoxStep::redrawParent;
+            }
             return BoxStep::ignore;
         }
         if (window.windowID != box_) return BoxStep::ignore;
@@ -163,17 +167,10 @@ MessageBoxWindow::MessageBoxWindow(SDL_Window* parent, GameFont& font, std::stri
     }
     layout_ = layOutBox(textWidth, textHeight, scale);
 
-    int parentX = 0;
-    int parentY = 0;
-    int parentWidth = 0;
-    int parentHeight = 0;
-    SDL_GetWindowPosition(parent, &parentX, &parentY);
-    SDL_GetWindowSize(parent, &parentWidth, &parentHeight);
     // Made hidden, so it first shows already in place and owned; not
     // resizable, which SDL windows are not unless asked.
-    box_.reset(SDL_CreateWindow(titleText.c_str(), parentX + (parentWidth - layout_.width) / 2,
-                                parentY + (parentHeight - layout_.height) / 2, layout_.width,
-                                layout_.height, SDL_WINDOW_HIDDEN));
+    const SDL_Point at = centredOverParent();
+    box_.reset(SDL_CreateWindow(titleText.c_str(), at.x, at.y, layout_.width, layout_.height, SDL_WINDOW_HIDDEN));
     if (!box_) throw Error(SDL_GetError());
     // Owned by the game window: the desktop keeps it above its owner and
     // treats it as that window's dialog. Drivers without owned windows
@@ -235,9 +232,27 @@ void MessageBoxWindow::draw() {
     SDL_RenderPresent(r);
 }
 
+SDL_Point MessageBoxWindow::centredOverParent() const {
+    // The playfield lies centred in the game window, whatever its size: the
+    // box centred over the window is centred over the playfield.
+    int parentX = 0;
+    int parentY = 0;
+    int parentWidth = 0;
+    int parentHeight = 0;
+    SDL_GetWindowPosition(parent_, &parentX, &parentY);
+    SDL_GetWindowSize(parent_, &parentWidth, &parentHeight);
+    return {parentX + (parentWidth - layout_.width) / 2, parentY + (parentHeight - layout_.height) / 2};
+}
+
 BoxStep MessageBoxWindow::handle(const SDL_Event& event) {
     const BoxStep step = input_->handle(event);
     if (step == BoxStep::redrawBox) draw();
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        event.window.windowID == SDL_GetWindowID(parent_)) {
+        // Fullscreen turned on or off under the box: it follows the playfield.
+        const SDL_Point at = centredOverParent();
+        SDL_SetWindowPosition(box_.get(), at.x, at.y);
+    }
     return step;
 }
 

@@ -39,7 +39,7 @@ enum class BoxStep {
     dismiss,       // OK pressed, Return, Escape or Space, a pad's A, B or Start, or the box's own close
     quit,          // the game window was closed, or the program was told to quit
     redrawBox,     // the box's pixels were lost, or its button changed look
-    redrawParent,  // the game window's pixels were lost
+    redrawParent,  // the game window's pixels were lost, or its size changed
 };
 
 // Reads the events that come while the box is open. Keys count for the box
@@ -72,7 +72,8 @@ private:
 // event while it is open and delivers nothing to the game meanwhile.
 class MessageBoxWindow {
 public:
-    // Opens the box centred over `parent` and draws it. Throws Error if it
+    // Opens the box centred over `parent` (and keeps it there when the
+    // parent's size changes) and draws it. Throws Error if it
     // cannot be made.
     // Everything in it is drawn `scale` times larger, as the playfield is.
     MessageBoxWindow(SDL_Window* parent, GameFont& font, std::string_view prompt, std::string_view title,
@@ -90,6 +91,9 @@ public:
 
 private:
     void draw();
+    // Where the box's top-left corner goes to be centred over the game
+    // window as it is now.
+    SDL_Point centredOverParent() const;
 
     SDL_Window* parent_;
     int scale_;

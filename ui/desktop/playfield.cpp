@@ -218,13 +218,6 @@ const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& ta
         findChanges(frame);
     }
     painted_.clear();
-    const bool larger = target.w > kClientWidth * scale_ || target.h > kClientHeight * scale_;
-    if (larger && changed_.size() == 1 && SDL_RectEquals(&changed_[0], &kClientArea)) {
-        // A surface larger than the playfield, as a desktop might make the
-        // window: what the playfield does not reach stays black.
-        fillRows(target, {0, 0, target.w, target.h}, SDL_MapRGB(target.format, 0, 0, 0));
-        painted_.push_back({0, 0, target.w, target.h});
-    }
     const SDL_Rect bounds{0, 0, target.w, target.h};
     for (const SDL_Rect& area : changed_) {
         compose(frame, target, area);

@@ -48,10 +48,12 @@ public:
     int reelTextPixels() { return label1_.textPixels(); }
 
     // Draws `frame` into `target`, a surface of kClientWidth x kClientHeight
-    // times the scale: only where it differs from the frame drawn last, or
-    // all of it if `whole` is set, if this is the first frame or the target
-    // is another than last time. Returns the rectangles of the target it
-    // repainted, empty when nothing changed.
+    // times the scale (the window's place for the playfield; smaller if a
+    // desktop squeezes the window, and then what fits is drawn): only
+    // where it differs from the frame drawn last, or all of it if `whole`
+    // is set, if this is the first frame or the target is another than
+    // last time. Returns the rectangles of the target it repainted, empty
+    // when nothing changed.
     const std::vector<SDL_Rect>& draw(const Frame& frame, SDL_Surface& target, bool whole = false);
 
 private:

@@ -57,63 +57,75 @@ protected:
 // counter climbs and falls, and games end and start again. Each event is
 // drawn twice, once as the window draws it (what changed) and once whole,
 // and the two pictures must be the same. The box's frame is drawn too, as
-// the window shows it behind the game-over box.
+// the window shows it behind the game-over box. At 3x (a window made
+// larger, or fullscreen on a 1920 x 1080 screen) the same for a shorter
+// game: every rectangle is scaled, so a mistake shows at once.
 TEST_F(WindowFrames, RepaintingWhatChangedGivesTheWholeFrame) {
-    zk::ui::Playfield changes(zk::ui::picturesDir(), *font_);
-    zk::ui::Playfield whole(zk::ui::picturesDir(), *font_);
-    const zk::ui::SurfacePtr window = surface(kClientWidth, kClientHeight);
-    const zk::ui::SurfacePtr fresh = surface(kClientWidth, kClientHeight);
-    CheckedGame game;
-    std::uint64_t event = 0;
-    bool counterRose = false;
-    bool counterFell = false;
-    const auto both = [&](const zk::Frame& frame, const char* what) {
-        ++event;
-        changes.draw(frame, *window);
-        whole.draw(frame, *fresh, true);
-        const std::string at = firstDifference(*window, *fresh);
-        ASSERT_TRUE(at.empty()) << "event " << event << " (" << what << "): the repainted frame differs at " << at;
-    };
-    both(game.shown(), "load");
+    const struct {
+        int scale;
+        std::uint64_t ticks;
+        bool everyRoad;  // long enough to see every part of the game at work
+    } runs[] = {{1, 6000, true}, {3, 1500, false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE("scale " + std::to_string(run.scale));
+        zk::ui::Playfield changes(zk::ui::picturesDir(), *font_, run.scale);
+        zk::ui::Playfield whole(zk::ui::picturesDir(), *font_, run.scale);
+        const zk::ui::SurfacePtr window = surface(kClientWidth * run.scale, kClientHeight * run.scale);
+        const zk::ui::SurfacePtr fresh = surface(kClientWidth * run.scale, kClientHeight * run.scale);
+        CheckedGame game;
+        std::uint64_t event = 0;
+        bool counterRose = false;
+        bool counterFell = false;
+        const auto both = [&](const zk::Frame& frame, const char* what) {
+            ++event;
+            changes.draw(frame, *window);
+            whole.draw(frame, *fresh, true);
+            const std::string at = firstDifference(*window, *fresh);
+            ASSERT_TRUE(at.empty()) << "event " << event << " (" << what << "): the repainted frame differs at "
+                                    << at;
+        };
+        both(game.shown(), "load");
 
-    constexpr int kHolds[] = {0, 3, 1, 5, 0, 2, 4, 6, 1, 3, 8, 12, 2, 7, 9, 10, 11};
-    std::size_t hold = 0;
-    while (game.counts().ticks < 6000) {
-        ASSERT_TRUE(game.ok()) << game.violation();
-        if (game.state().started == 0) {
-            game.keyDown(32);
-            both(game.shown(), "the key that starts a game");
-            game.keyUp(32);
-            both(game.shown(), "its release");
-            continue;
-        }
-        game.keyDown(zk::kDownArrowKey);
-        both(game.shown(), "keydown");
-        for (int t = 0; t < kHolds[hold % std::size(kHolds)]; ++t) {
-            game.tick();
-            both(game.shown(), "tick");
-        }
-        ++hold;
-        game.keyUp(zk::kDownArrowKey);
-        both(game.shown(), "keyup");
-        for (int t = 0; t < 3 && game.timerRunning(); ++t) {
-            const Number shown = game.state().shownBalls;
-            game.tick();
-            if (game.messageBox()) both(game.messageBox()->behind, "the frame behind the game-over box");
-            both(game.shown(), "tick");
-            if (game.state().started == 1) {
-                counterRose = counterRose || game.state().shownBalls > shown;
-                counterFell = counterFell || game.state().shownBalls < shown;
+        constexpr int kHolds[] = {0, 3, 1, 5, 0, 2, 4, 6, 1, 3, 8, 12, 2, 7, 9, 10, 11};
+        std::size_t hold = 0;
+        while (game.counts().ticks < run.ticks) {
+            ASSERT_TRUE(game.ok()) << game.violation();
+            if (game.state().started == 0) {
+                game.keyDown(32);
+                both(game.shown(), "the key that starts a game");
+                game.keyUp(32);
+                both(game.shown(), "its release");
+                continue;
+            }
+            game.keyDown(zk::kDownArrowKey);
+            both(game.shown(), "keydown");
+            for (int t = 0; t < kHolds[hold % std::size(kHolds)]; ++t) {
+                game.tick();
+                both(game.shown(), "tick");
+            }
+            ++hold;
+            game.keyUp(zk::kDownArrowKey);
+            both(game.shown(), "keyup");
+            for (int t = 0; t < 3 && game.timerRunning(); ++t) {
+                const Number shown = game.state().shownBalls;
+                game.tick();
+                if (game.messageBox()) both(game.messageBox()->behind, "the frame behind the game-over box");
+                both(game.shown(), "tick");
+                if (game.state().started == 1) {
+                    counterRose = counterRose || game.state().shownBalls > shown;
+                    counterFell = counterFell || game.state().shownBalls < shown;
+                }
             }
         }
+        ASSERT_TRUE(game.ok()) << game.violation();
+        if (!run.everyRoad) continue;
+        const zk::robust::PlayCounts& seen = game.counts();
+        EXPECT_GT(seen.inCaptures, 0u);
+        EXPECT_GT(seen.spins, 0u);
+        EXPECT_GT(seen.gameOvers, 1u);
+        EXPECT_TRUE(counterRose) << "the counter never climbed";
+        EXPECT_TRUE(counterFell) << "the counter never ran down";
     }
-    ASSERT_TRUE(game.ok()) << game.violation();
-    const zk::robust::PlayCounts& seen = game.counts();
-    EXPECT_GT(seen.inCaptures, 0u);
-    EXPECT_GT(seen.spins, 0u);
-    EXPECT_GT(seen.gameOvers, 1u);
-    EXPECT_TRUE(counterRose) << "the counter never climbed";
-    EXPECT_TRUE(counterFell) << "the counter never ran down";
 }
 
 // A desktop may make the window smaller than the playfield: the playfield

@@ -1,8 +1,13 @@
 // The keys as the game reads them: SDL key events turned into the virtual
-// key codes and Shift bits of the desktop the game was written for.
+// key codes and Shift bits of the desktop the game was written for; and
+// the window's own keys (F11, Alt+Enter), which the game never hears.
 #include "ui/desktop/key_codes.h"
+#include "ui/desktop/window_keys.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -80,6 +85,93 @@ TEST(WindowKeys, ModifiersBecomeShiftBits) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zk::ui::shiftState(c.modifiers), c.expected) << "modifiers " << c.modifiers;
+    }
+}
+
+// ---- the window's own keys ----------------------------------------------
+
+struct NamedKey {
+    const char* name;
+    SDL_Keycode sym;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"F11", SDLK_F11},   {"Alt", SDLK_LALT},    {"AltGr", SDLK_RALT},   {"Enter", SDLK_RETURN},
+    {"KpEnter", SDLK_KP_ENTER}, {"Down", SDLK_DOWN}, {"A", SDLK_a},      {"F10", SDLK_F10},
+};
+
+const char* nameOf(SDL_Keycode sym) {
+    for (const NamedKey& key : kNamedKeys) {
+        if (key.sym == sym) return key.name;
+    }
+    return "?";
+}
+
+// Plays a sequence of words through the window's keys: "Alt+" presses the
+// left Alt, "Alt-" releases it, "Alt*" is an auto-repeat of its press.
+// SDL's modifier state follows the Alt keys as it does on a keyboard.
+// Returns what the game hears in the same words, and counts the toggles.
+std::string play(const std::string& sequence, int& toggles) {
+    zk::ui::WindowKeys keys;
+    std::istringstream words(sequence);
+    std::ostringstream heard;
+    Uint16 mod = KMOD_NONE;
+    toggles = 0;
+    for (std::string word; words >> word;) {
+        const std::string name = word.substr(0, word.size() - 1);
+        const char how = word.back();
+        SDL_Keycode sym = SDLK_UNKNOWN;
+        for (const NamedKey& key : kNamedKeys) {
+            if (name == key.name) sym = key.sym;
+        }
+        EXPECT_NE(sym, SDLK_UNKNOWN) << word;
+        const Uint16 altBit = sym == SDLK_LALT ? KMOD_LALT : sym == SDLK_RALT ? KMOD_RALT : 0;
+        if (how == '+') mod |= altBit;
+        SDL_KeyboardEvent event{};
+        event.type = how == '-' ? SDL_KEYUP : SDL_KEYDOWN;
+        event.state = how == '-' ? SDL_RELEASED : SDL_PRESSED;
+        event.repeat = how == '*' ? 1 : 0;
+        event.keysym.sym = sym;
+        event.keysym.mod = mod;
+        if (how == '-') mod &= static_cast<Uint16>(~altBit);
+        const zk::ui::WindowKeys::Step step = keys.filter(event);
+        toggles += step.toggleFullscreen ? 1 : 0;
+        for (std::size_t i = 0; i < step.count; ++i) {
+            const SDL_KeyboardEvent& passed = step.pass[i];
+            if (heard.tellp() > 0) heard << ' ';
+            heard << nameOf(passed.keysym.sym) << (passed.type == SDL_KEYUP ? '-' : passed.repeat != 0 ? '*' : '+');
+        }
+    }
+    return heard.str();
+}
+
+TEST(WindowOwnKeys, F11AndAltEnterAreTheWindowsAndEveryOtherKeyTheGames) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* heard;
+        int toggles;
+    } cases[] = {
+        {"F11", "F11+ F11-", "", 1},
+        {"F11 held: its repeats toggle nothing", "F11+ F11* F11* F11-", "", 1},
+        {"F11 twice", "F11+ F11- F11+ F11-", "", 2},
+        {"a repeat of an F11 pressed elsewhere", "F11* F11-", "", 0},
+        {"Alt+Enter", "Alt+ Enter+ Enter- Alt-", "", 1},
+        {"Alt+Enter, Alt let go first", "Alt+ Enter+ Alt- Enter* Enter-", "", 1},
+        {"Alt held, Enter twice", "Alt+ Alt* Enter+ Enter- Alt* Enter+ Enter- Alt-", "", 2},
+        {"AltGr and the keypad's Enter", "AltGr+ KpEnter+ KpEnter- AltGr-", "", 1},
+        {"Enter alone is the game's", "Enter+ Enter* Enter-", "Enter+ Enter* Enter-", 0},
+        {"Alt alone: heard at its release", "Alt+ Alt* Alt* Alt-", "Alt+ Alt-", 0},
+        {"Alt+A: Alt heard before A", "Alt+ A+ A- Alt* Alt-", "Alt+ A+ A- Alt* Alt-", 0},
+        {"Alt heard, then Enter with it", "Alt+ A+ A- Enter+ Enter- Alt-", "Alt+ A+ A- Alt-", 1},
+        {"Alt+F11: F11 the window's, Alt still the game's", "Alt+ F11+ F11- Alt-", "Alt+ Alt-", 1},
+        {"the Down arrow held across F11", "Down+ Down* F11+ F11- Down* Down-", "Down+ Down* Down* Down-", 1},
+        {"the Down arrow held across Alt+Enter", "Down+ Alt+ Enter+ Enter- Alt- Down-", "Down+ Down-", 1},
+        {"another function key", "F10+ F10-", "F10+ F10-", 0},
+    };
+    for (const auto& c : cases) {
+        int toggles = 0;
+        EXPECT_EQ(play(c.typed, toggles), c.heard) << c.name;
+        EXPECT_EQ(toggles, c.toggles) << c.name;
     }
 }
 

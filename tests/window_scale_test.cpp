@@ -59,31 +59,35 @@ protected:
     zk::Form1 game_{window_, random_};
 };
 
-// At 2x every pixel of the pictures is a 2 x 2 block of the same colour, at
-// twice its place: the background, the balls, the pockets and the spring.
-// Only the labels' text is drawn anew at the larger size.
-TEST_F(WindowScale, TwiceTheScaleEnlargesEveryPicturePixel) {
+// At 2x and 3x every pixel of the pictures is a block of the same colour,
+// at that many times its place: the background, the balls, the pockets and
+// the spring, exactly the 1x frame enlarged. Only the labels' text is drawn
+// anew at the larger size.
+TEST_F(WindowScale, EveryPicturePixelBecomesABlockOfItsColour) {
     busyGame();
     zk::ui::Playfield one(zk::ui::picturesDir(), *font_, 1);
-    zk::ui::Playfield two(zk::ui::picturesDir(), *font_, 2);
     const zk::ui::SurfacePtr small = screen(1);
-    const zk::ui::SurfacePtr large = screen(2);
     one.draw(window_.frame(), *small);
-    two.draw(window_.frame(), *large);
     const auto inLabel = [](int x, int y) {
         for (const SDL_Rect& box : {zk::ui::kLabel1Look.box, zk::ui::kLabel2Look.box}) {
             if (x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h) return true;
         }
         return false;
     };
-    for (int y = 0; y < kClientHeight; ++y) {
-        for (int x = 0; x < kClientWidth; ++x) {
-            if (inLabel(x, y)) continue;
-            const Uint32 want = pixelAt(*small, x, y);
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    ASSERT_EQ(pixelAt(*large, 2 * x + dx, 2 * y + dy), want)
-                        << "block of (" << x << ", " << y << ")";
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        zk::ui::Playfield larger(zk::ui::picturesDir(), *font_, scale);
+        const zk::ui::SurfacePtr large = screen(scale);
+        larger.draw(window_.frame(), *large);
+        for (int y = 0; y < kClientHeight; ++y) {
+            for (int x = 0; x < kClientWidth; ++x) {
+                if (inLabel(x, y)) continue;
+                const Uint32 want = pixelAt(*small, x, y);
+                for (int dy = 0; dy < scale; ++dy) {
+                    for (int dx = 0; dx < scale; ++dx) {
+                        ASSERT_EQ(pixelAt(*large, scale * x + dx, scale * y + dy), want)
+                            << "block of (" << x << ", " << y << ")";
+                    }
                 }
             }
         }
@@ -241,6 +245,41 @@ TEST(DisplayScale, TheWindowMustFitTheScreensUsableArea) {
     for (const auto& c : cases) {
         EXPECT_EQ(zk::ui::fittingScale(c.wanted, kClientWidth, kClientHeight, c.usable), c.scale)
             << c.wanted << " on " << c.usable.w << " x " << c.usable.h;
+    }
+}
+
+// The playfield in a window of any size: the largest whole scale that
+// fits, never below 1, centred with the odd pixel to the right and below.
+TEST(DisplayScale, ThePlayfieldTakesTheLargestWholeScaleThatFitsCentred) {
+    const struct {
+        int width, height;
+        int scale, x, y;
+    } cases[] = {
+        {326, 307, 1, 0, 0},
+        {700, 650, 2, 24, 18},
+        {1920, 1080, 3, 471, 79},
+        {3840, 2160, 7, 779, 5},
+        {2560, 1440, 4, 628, 106},
+        // One pixel short of a step, each way, and just there.
+        {651, 614, 1, 162, 153},
+        {652, 613, 1, 163, 153},
+        {652, 614, 2, 0, 0},
+        {977, 2000, 2, 162, 693},
+        {978, 921, 3, 0, 0},
+        {2281, 2149, 6, 162, 153},
+        // Wide and tall windows: the short side sets the scale.
+        {5000, 307, 1, 2337, 0},
+        {326, 5000, 1, 0, 2346},
+        // Smaller than the playfield (a desktop that ignores the minimum):
+        // its top-left part, at 1x.
+        {200, 150, 1, 0, 0},
+        {1, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const zk::ui::PlayfieldPlace place = zk::ui::placePlayfield(c.width, c.height);
+        EXPECT_EQ(place.scale, c.scale) << c.width << " x " << c.height;
+        EXPECT_EQ(place.origin.x, c.x) << c.width << " x " << c.height;
+        EXPECT_EQ(place.origin.y, c.y) << c.width << " x " << c.height;
     }
 }
 

@@ -148,12 +148,28 @@ bool GameWindow::fullscreen() const {
 
 void GameWindow::toggleFullscreen() {
     const Uint32 wanted = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Rect before{};
+    SDL_GetWindowPosition(window_.get(), &before.x, &before.y);
+    SDL_GetWindowSize(window_.get(), &before.w, &before.h);
+    if (wanted != 0) windowed_ = before;
     // A desktop that will not do it leaves the window as it was: no reason
     // to stop the game.
     if (SDL_SetWindowFullscreen(window_.get(), wanted) != 0) {
         std::fprintf(stderr, "zorukaminan: cannot %s fullscreen: %s\n", wanted != 0 ? "go" : "leave",
                      SDL_GetError());
         return;
+    }
+    if (wanted == 0 && windowed_) {
+        // A window manager puts the window back as it was, and SDL knows
+        // its size at once; without one (a bare X server) the window would
+        // keep the screen's size, so the game puts it back itself.
+        SDL_Rect now{};
+        SDL_GetWindowSize(window_.get(), &now.w, &now.h);
+        if (now.w != windowed_->w || now.h != windowed_->h) {
+            SDL_SetWindowSize(window_.get(), windowed_->w, windowed_->h);
+            SDL_SetWindowPosition(window_.get(), windowed_->x, windowed_->y);
+        }
+        windowed_.reset();
     }
     // Where SDL already knows the new size, the frame is drawn at it now;
     // where the desktop tells it later, again when it does.

@@ -149,6 +149,8 @@ private:
         friend bool operator==(const SurfaceSeen&, const SurfaceSeen&) = default;
     } viewOf_;
     PlayfieldPlace place_;
+    // The window's place and size before fullscreen, to go back to.
+    std::optional<SDL_Rect> windowed_;
     // What is handed to the display, in the window's pixels.
     std::vector<SDL_Rect> handed_;
     Platform platform_;

@@ -3,7 +3,7 @@
 # read back with ImageMagick. Sourced by the scripts beside it.
 #
 # Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick), xwininfo
-# (x11-utils).
+# (x11-utils); for a window manager openbox and xprop (x11-utils).
 
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
@@ -20,13 +20,14 @@ e2e_need_tools() {
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local why="missing ${missing[*]}: apt-get install xvfb xdotool imagemagick x11-utils x11-xserver-utils"
+    local why="missing ${missing[*]}: apt-get install xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox"
     [ -n "${ZK_E2E_REQUIRED:-}" ] && e2e_fail "$why"
     printf 'SKIP: %s\n' "$why" >&2
     exit 77
 }
 
 E2E_XVFB_PID=
+E2E_WM_PID=
 E2E_GAME_PID=
 E2E_DIR=
 
@@ -63,11 +64,16 @@ e2e_cleanup() {
         kill -9 "$E2E_GAME_PID" 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
     fi
+    if [ -n "$E2E_WM_PID" ]; then
+        kill "$E2E_WM_PID" 2>/dev/null
+        wait "$E2E_WM_PID" 2>/dev/null
+    fi
     if [ -n "$E2E_XVFB_PID" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null
         wait "$E2E_XVFB_PID" 2>/dev/null
     fi
     E2E_GAME_PID=
+    E2E_WM_PID=
     E2E_XVFB_PID=
 }
 
@@ -97,6 +103,24 @@ e2e_start_xvfb() {
         sleep 0.1
     done
     e2e_fail "Xvfb did not start"
+}
+
+# Starts a window manager (openbox, from Debian) on the X server started
+# last, and waits until it manages the screen: it says so on the root
+# window (_NET_SUPPORTING_WM_CHECK). The desktop's own fullscreen, and the
+# way back from it to the window's size and place, are the window
+# manager's to do.
+e2e_start_wm() {
+    # Debian's own settings (/etc/xdg/openbox), never the user's.
+    XDG_CONFIG_HOME="$E2E_DIR/wm-config" openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    local _
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$E2E_WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    e2e_fail "the window manager did not start: $(cat "$E2E_DIR/openbox.log")"
 }
 
 # Whether window $1 is mapped and shown on the screen. A window is found
@@ -184,6 +208,17 @@ e2e_geometry() {
         /Width:/ { w = $NF }
         /Height:/ { h = $NF }
         END { print x, y, w, h }'
+}
+
+# Waits up to $3 seconds for window $1 to have the geometry $2 ("X Y W
+# H", as e2e_geometry tells it).
+e2e_wait_geometry() {
+    local deadline=$((SECONDS + $3))
+    while [ $SECONDS -le $deadline ]; do
+        [ "$(e2e_geometry "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Screenshot of the screen cut to the rectangle "X Y W H", written to $1.

@@ -1,10 +1,11 @@
 // The ball counter as the desktop draws it after the first shot of a game,
-// "持ち球 29", for the Wayland tests to find in their screenshots.
+// "持ち球 29", for the Wayland tests and the X11 fullscreen test to find in
+// their screenshots.
 //
 //   wayland_counter_ref OUT.ppm SCALE
 //
 // Draws a frame holding nothing but that counter with the desktop's own
-// drawing code, at SCALE (1 or 2), and writes the counter's rows below the
+// drawing code, at SCALE (1 to 4), and writes the counter's rows below the
 // launch spring (client rows 289 to 306, columns 0 to 96, times SCALE) as a
 // binary PPM. In the game those rows hold only the counter and the black
 // background once the fired ball has climbed out of the lane, so a window

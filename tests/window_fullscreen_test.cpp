@@ -337,6 +337,29 @@ TEST_F(WindowFullscreen, EveryFrameAtEveryPlaceIsTheWholeFrame) {
     EXPECT_GT(game().nextBall + 5 * (30 - game().ballsInHand), 0) << "no ball was fired";
 }
 
+// A display slow to take the frames (a whole screen's worth enlarged by a
+// CPU-drawn OpenGL, on a busy machine) leaves the loop behind the ticks'
+// grid all the time, with no moment to wait for events in: the keys are
+// still heard between the ticks.
+TEST_F(WindowFullscreen, KeysAreHeardWhenFramesTakeLongerThanATick) {
+    startGame();
+    // Slow for the first 20 ticks only, so that the run ends either way.
+    int tickNow = 0;
+    const auto slowDisplay = [&] {
+        if (tickNow < 20) SDL_Delay(25);
+    };
+    int heldAt = -1;
+    const auto player = [&](int tick) {
+        tickNow = tick;
+        if (tick == 2) push(keyEvent(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN));
+        if (heldAt < 0 && game().ballHeld[0] == 1) heldAt = tick;
+    };
+    Ticks ticks(30, player, slowDisplay);
+    window_.run(&ticks);
+    ASSERT_GE(heldAt, 0) << "the Down arrow was never heard";
+    EXPECT_LE(heldAt, 4) << "the Down arrow waited for the display to catch up";
+}
+
 // A press anywhere on the window, on the playfield or on the black round
 // it, is the Down arrow, at any size.
 TEST_F(WindowFullscreen, ThePointerActsOnTheWholeWindow) {

@@ -341,6 +341,14 @@ void GameWindow::run(LoopObserver* observer) {
             }
             continue;
         }
+        // Behind the grid already: frames that take longer than a tick (a
+        // display that is slow to take them) leave no time to wait in. What
+        // came meanwhile is handled before the tick, one event at a time,
+        // or the keys would wait until the ticks stall for good.
+        if (left <= TickClock::duration::zero() && SDL_PollEvent(&event) != 0) {
+            if (!handle(event)) break;
+            continue;
+        }
         std::this_thread::sleep_until(deadline);
         tick();
     }

@@ -25,7 +25,6 @@ ORANGE=255,128,0  # the title word
 WHITE=255,255,255 # the bevels
 WALL=222,222,222  # the launch-lane wall
 BALL=198,198,198  # the ball's disc
-BLACK=0,0,0
 
 e2e_start_xvfb
 e2e_start_wm
@@ -80,13 +79,12 @@ expect_playfield() {
 }
 
 # Whether the screen is black everywhere round the rectangle "X Y W H" of
-# screenshot $1 (a picture of the whole screen).
+# screenshot $1 (a picture of the whole screen): with the rectangle painted
+# black, no pixel is brighter than black.
 black_round() {
-    local shot=$1 x=$2 y=$3 w=$4 h=$5 sw=1920 sh=1080
-    [ "$(e2e_count "$shot" 0 0 "$sw" "$y" "$BLACK")" -eq $((sw * y)) ] &&
-        [ "$(e2e_count "$shot" 0 $((y + h)) "$sw" $((sh - y - h)) "$BLACK")" -eq $((sw * (sh - y - h))) ] &&
-        [ "$(e2e_count "$shot" 0 "$y" "$x" "$h" "$BLACK")" -eq $((x * h)) ] &&
-        [ "$(e2e_count "$shot" $((x + w)) "$y" $((sw - x - w)) "$h" "$BLACK")" -eq $(((sw - x - w) * h)) ]
+    local shot=$1 x=$2 y=$3 w=$4 h=$5
+    convert "$shot" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" "$shot-round.png"
+    [ "$(convert "$shot-round.png" -alpha off -format '%[max]' info:)" = "0" ]
 }
 
 # Types keys $2... at the game window, and waits up to 10 s for its

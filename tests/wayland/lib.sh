@@ -161,9 +161,12 @@ wl_weston_view() {
 # Starts headless sway at scale $1 as nobody (as the user running the test
 # if that is not root), with a virtual keyboard that stays for the whole
 # test, so that the game has a keyboard from the start: a keyboard made
-# only when wtype runs could come too late for its first key.
+# only when wtype runs could come too late for its first key. The output
+# is $2 x $3 in desktop units (640 x 480 unless given); any further
+# arguments are lines for sway's configuration.
 wl_start_sway() {
-    local scale=$1 user=
+    local scale=$1 width=${2:-640} height=${3:-480} user=
+    shift $(($# < 3 ? $# : 3))
     WL_SCALE=$scale
     local run=()
     if [ "$(id -u)" -eq 0 ]; then
@@ -173,10 +176,12 @@ wl_start_sway() {
     wl_runtime_dir "$user"
     local config="$WL_RUNTIME/sway.config"
     cat >"$config" <<EOF
-output HEADLESS-1 resolution 640x480 scale $scale
+output HEADLESS-1 resolution $((width * scale))x$((height * scale)) scale $scale
 default_border none
 default_floating_border none
 EOF
+    local line
+    for line in "$@"; do printf '%s\n' "$line" >>"$config"; done
     [ -z "$user" ] || chown "$user" "$config"
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" \
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
@@ -210,6 +215,32 @@ wl_sway_view() {
     swaymsg -t get_tree -r 2>/dev/null | jq -r '
         [.. | objects | select(.app_id? == "zorukaminan")] | first // empty
         | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.focused) \(.name)"'
+}
+
+# "X Y WIDTH HEIGHT" of the game's window as the compositor has it now, in
+# desktop units; nothing if there is none.
+wl_view_geometry() {
+    local view
+    case $WL_KIND in
+    weston | xwayland) view=$(wl_weston_view) ;;
+    sway) view=$(wl_sway_view) ;;
+    esac
+    [ -n "$view" ] && printf '%s\n' "$(cut -d ' ' -f 1-4 <<<"$view")"
+    return 0
+}
+
+# Narrows WL_X, WL_Y, WL_W and WL_H from the window's client area to the
+# playfield in it, and sets WL_BLOCK to the screenshot pixels each of its
+# pixels takes: the game draws the playfield at the largest whole scale its
+# surface holds, centred (SDL 2.26 gives the surface the window's size in
+# desktop units and enlarges it to the output's scale itself).
+wl_find_playfield() {
+    local dw=$((WL_W / WL_SCALE)) dh=$((WL_H / WL_SCALE)) s
+    s=$((dw / 326 < dh / 307 ? dw / 326 : dh / 307))
+    [ "$s" -ge 1 ] || s=1
+    WL_X=$((WL_X + (dw - 326 * s) / 2 * WL_SCALE)) WL_Y=$((WL_Y + (dh - 307 * s) / 2 * WL_SCALE))
+    WL_BLOCK=$((s * WL_SCALE))
+    WL_W=$((326 * WL_BLOCK)) WL_H=$((307 * WL_BLOCK))
 }
 
 # ---- the game --------------------------------------------------------------
@@ -321,6 +352,8 @@ wl_evdev_code() {
     space) echo 57 ;;
     Down) echo 108 ;;
     Return) echo 28 ;;
+    F11) echo 87 ;;
+    alt) echo 56 ;;
     *) e2e_fail "no evdev code for key $1" ;;
     esac
 }
@@ -332,6 +365,19 @@ wl_key_tap() {
     else
         wl_key_hold "$1" 0
     fi
+}
+
+# Presses key $2 while modifier $1 (alt) is held, and lets go of both.
+wl_key_with() {
+    local modifier=$1 key=$2
+    case $WL_KIND in
+    weston)
+        printf 'key %d 1\nkey %d 1\nkey %d 0\nkey %d 0\n' "$(wl_evdev_code "$modifier")" \
+            "$(wl_evdev_code "$key")" "$(wl_evdev_code "$key")" "$(wl_evdev_code "$modifier")" >"$WL_RUNTIME/input"
+        ;;
+    xwayland) xdotool key "$modifier+$key" ;;
+    sway) wtype -M "$modifier" -k "$key" -m "$modifier" ;;
+    esac
 }
 
 # Holds key $1 down for $2 seconds, then releases it.

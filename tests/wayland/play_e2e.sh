@@ -3,8 +3,9 @@
 # window opens with its title, the title panel shows, a key starts play,
 # and a Down arrow held and let go fires a ball, so the counter reads 29.
 # At output scale 2 the window is 652 x 614 pixels with every picture
-# enlarged pixel for pixel and the text drawn at twice the size. Every check
-# reads a screenshot.
+# enlarged pixel for pixel and the text drawn at twice the size. Sway tiles
+# the window as it does any other, over the whole output, and the game
+# draws the playfield centred in it. Every check reads a screenshot.
 #
 #   play_e2e.sh DESKTOP SCALE GAME SEAT_MODULE COUNTER_REF
 #
@@ -53,8 +54,15 @@ wl_start_game "$GAME" "${GAME_ENV[@]}"
 # ---- the window and its title ---------------------------------------------------
 wl_wait_window
 [ "$WL_TITLE" = "$TITLE" ] || e2e_fail "the window's title is '$WL_TITLE'"
-[ "$WL_W x $WL_H" = "$((326 * S)) x $((307 * S))" ] ||
-    e2e_fail "the window is $WL_W x $WL_H pixels, expected $((326 * S)) x $((307 * S))"
+# Weston floats the window at its own size; sway tiles it over the output.
+case $WL_KIND in
+sway) want="$((640 * S)) x $((480 * S))" ;;
+*) want="$((326 * S)) x $((307 * S))" ;;
+esac
+[ "$WL_W x $WL_H" = "$want" ] || e2e_fail "the window is $WL_W x $WL_H pixels, expected $want"
+# From here on the screenshots are of the playfield, at scale S.
+wl_find_playfield
+[ "$WL_BLOCK" = "$S" ] || e2e_fail "the playfield is drawn at $WL_BLOCK, expected $S"
 
 # The title word's orange in the rows of the title line.
 title_orange() { e2e_count "$WL_DIR/$1.png" 0 $((29 * S)) $((326 * S)) $((70 * S)) "$ORANGE"; }

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The game fullscreen on a Wayland desktop, as a native Wayland program: F11
+# and Alt+Enter each cover the output with the playfield at the largest
+# whole scale it holds, centred on black, and bring the window back at its
+# size; neither starts a game on the title; and a Down arrow held across F11
+# fires one ball with its whole charge. The output is 1000 x 700 in desktop
+# units, which holds the playfield twice; at output scale 2 every pixel of
+# it is then 4 x 4 on the screen (SDL 2.26 enlarges the window's surface,
+# drawn in desktop units, to the output's scale). Every check reads a
+# screenshot.
+#
+#   fullscreen_e2e.sh DESKTOP SCALE GAME SEAT_MODULE COUNTER_REF
+#
+# DESKTOP: weston or sway. Sway is told to float the window, as a user of
+# a tiling desktop may, so that fullscreen changes its size.
+set -u
+
+DESKTOP=${1:?usage: fullscreen_e2e.sh weston|sway SCALE GAME SEAT_MODULE COUNTER_REF}
+SCALE=${2:?}
+GAME=${3:?}
+MODULE=${4:?}
+COUNTER_REF=${5:?}
+WL_HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$WL_HERE/lib.sh"
+WL_KIND=$DESKTOP
+
+ORANGE=255,128,0  # the title word
+WHITE=255,255,255 # the bevels
+WALL=222,222,222  # the launch-lane wall
+S=$SCALE
+OUT_W=1000 OUT_H=700  # the output, in desktop units
+
+wl_workdir
+case $WL_KIND in
+weston) wl_start_weston "$S" "$OUT_W" "$OUT_H" "$MODULE" ;;
+sway) wl_start_sway "$S" "$OUT_W" "$OUT_H" 'for_window [app_id="zorukaminan"] floating enable' ;;
+*) e2e_fail "no desktop called $WL_KIND" ;;
+esac
+wl_start_game "$GAME"
+wl_wait_window
+[ "$WL_W x $WL_H" = "$((326 * S)) x $((307 * S))" ] ||
+    e2e_fail "the window is $WL_W x $WL_H pixels, expected $((326 * S)) x $((307 * S))"
+WINDOWED=$(wl_view_geometry)
+FULL="0 0 $OUT_W $OUT_H"
+
+# The playfield's rectangle on the screen, and the pixels each of its
+# pixels takes (B), as wl_find_playfield leaves them.
+B=$S PX=$WL_X PY=$WL_Y
+windowed_place() {
+    read -r WL_X WL_Y WL_W WL_H <<<"$WINDOWED"
+    WL_X=$((WL_X * S)) WL_Y=$((WL_Y * S)) WL_W=$((WL_W * S)) WL_H=$((WL_H * S))
+    wl_find_playfield
+    B=$WL_BLOCK PX=$WL_X PY=$WL_Y
+}
+fullscreen_place() {
+    WL_X=0 WL_Y=0 WL_W=$((OUT_W * S)) WL_H=$((OUT_H * S))
+    wl_find_playfield
+    B=$WL_BLOCK PX=$WL_X PY=$WL_Y
+}
+windowed_place
+
+# The title word's orange in the rows of the title line.
+title_orange() { e2e_count "$WL_DIR/$1.png" 0 $((29 * B)) $((326 * B)) $((70 * B)) "$ORANGE"; }
+
+# Waits up to 10 s for the title panel where the playfield is now. The
+# desktop may fade a change in: the panel counts once two screenshots in a
+# row are the same and show it.
+expect_title() {
+    local deadline=$((SECONDS + 10)) previous= name
+    while :; do
+        wl_game_alive
+        name="$1-$WL_SHOTS"
+        wl_shot "$name"
+        if [ -n "$previous" ] && wl_same "$previous" "$name" && [ "$(title_orange "$name")" -gt $((500 * B * B)) ]; then
+            LAST_SHOT=$name
+            return 0
+        fi
+        [ $SECONDS -le $deadline ] || e2e_fail "$name: no title at $B x at ($PX, $PY)"
+        previous=$name
+    done
+}
+
+block_is() {
+    local shot=$1 x=$2 y=$3 colour=$4
+    [ "$(e2e_pixel "$shot" $((x * B)) $((y * B)))" = "$colour" ] &&
+        [ "$(e2e_pixel "$shot" $((x * B + B - 1)) $((y * B + B - 1)))" = "$colour" ]
+}
+
+# Waits up to 10 s for the playfield: the background's lines, no title.
+expect_playfield() {
+    local deadline=$((SECONDS + 10)) name shot
+    while :; do
+        wl_game_alive
+        name="$1-$WL_SHOTS"
+        wl_shot "$name"
+        shot="$WL_DIR/$name.png"
+        if block_is "$shot" 10 60 "$WHITE" && block_is "$shot" 300 40 "$WHITE" &&
+            block_is "$shot" 25 150 "$WALL" && [ "$(title_orange "$name")" -eq 0 ]; then
+            return 0
+        fi
+        [ $SECONDS -le $deadline ] || e2e_fail "$name: no playfield at $B x at ($PX, $PY)"
+    done
+}
+
+# Whether the whole output is black round the playfield: a screenshot of
+# the output ($1) with the playfield's rectangle painted black is black.
+# Weston draws the pointer where our seat left it, in the top-left corner,
+# over the fullscreen window: that corner is painted black too.
+black_round() {
+    local name=$1 kept="$WL_X $WL_Y $WL_W $WL_H" pointer=$((64 * S - 1))
+    WL_X=0 WL_Y=0 WL_W=$((OUT_W * S)) WL_H=$((OUT_H * S))
+    wl_shot "$name"
+    read -r WL_X WL_Y WL_W WL_H <<<"$kept"
+    convert "$WL_DIR/$name.png" -fill black -draw "rectangle $PX,$PY $((PX + 326 * B - 1)),$((PY + 307 * B - 1))" \
+        -draw "rectangle 0,0 $pointer,$pointer" "$WL_DIR/$name-round.png"
+    [ "$(convert "$WL_DIR/$name-round.png" -alpha off -format '%[max]' info:)" = "0" ]
+}
+
+# Waits up to 10 s for the compositor to have the window at $1 ("X Y W H",
+# desktop units).
+view_is() { [ "$(wl_view_geometry)" = "$1" ]; }
+expect_view() {
+    wl_until 10 view_is "$1" || e2e_fail "$2: the window is at $(wl_view_geometry), expected $1"
+}
+
+# ---- on the title: F11 and Alt+Enter, there and back, start no game ------------
+expect_title title
+for keys in F11 alt+Return; do
+    case $keys in
+    F11) wl_key_tap F11 ;;
+    alt+Return) wl_key_with alt Return ;;
+    esac
+    expect_view "$FULL" "$keys"
+    fullscreen_place
+    expect_title "title-full-$keys"
+    black_round "screen-$keys" || e2e_fail "$keys: the output is not black round the playfield"
+    case $keys in
+    F11) wl_key_tap F11 ;;
+    alt+Return) wl_key_with alt Return ;;
+    esac
+    expect_view "$WINDOWED" "$keys again"
+    windowed_place
+    expect_title "title-back-$keys"
+done
+sleep 0.5
+expect_title title-still
+
+# ---- a Down arrow held across F11 fires one ball, fully charged ------------------
+wl_key_tap space
+expect_playfield playfield
+# Held well past a whole charge (16 ticks), F11 typed a moment after the
+# press. (wtype's keyboard lets go of its keys when it exits: one wtype
+# holds Down, types F11 and lets go.)
+case $WL_KIND in
+weston)
+    printf 'key %d 1\n' "$(wl_evdev_code Down)" >"$WL_RUNTIME/input"
+    sleep 0.1
+    wl_key_tap F11
+    sleep 0.8
+    printf 'key %d 0\n' "$(wl_evdev_code Down)" >"$WL_RUNTIME/input"
+    ;;
+sway) wtype -P Down -s 100 -k F11 -s 800 -p Down ;;
+esac
+expect_view "$FULL" "F11 in play"
+fullscreen_place
+expect_playfield playfield-full
+# One ball gone: the counter reads 持ち球 29, drawn at the playfield's scale
+# and enlarged to the output's.
+"$COUNTER_REF" "$WL_DIR/counter-29.ppm" $((B / S)) || e2e_fail "cannot draw the reference counter"
+convert "$WL_DIR/counter-29.ppm" -sample "$((100 * S))%" "$WL_DIR/counter-29.png"
+deadline=$((SECONDS + 10))
+while :; do
+    wl_game_alive
+    name="fired-$WL_SHOTS"
+    wl_shot "$name"
+    convert "$WL_DIR/$name.png" -crop "$((97 * B))x$((18 * B))+0+$((289 * B))" +repage "$WL_DIR/$name-counter.png"
+    wl_same counter-29 "$name-counter" && break
+    [ $SECONDS -le $deadline ] || e2e_fail "$name: the counter does not read 持ち球 29 after one shot"
+done
+
+wl_game_alive
+[ ! -s "$WL_DIR/game.err" ] || e2e_fail "the game wrote to stderr: $(cat "$WL_DIR/game.err")"
+echo "fullscreen_e2e: $WL_KIND at scale $S: F11 and Alt+Enter there and back, a charge held across F11: passed"

@@ -2,8 +2,9 @@
 // events, Timer1 ticks on a fixed 64 Hz grid, and every tick is followed at
 // once by a frame: what changed is drawn and handed to the display.
 //
-// The game itself has no options; a bench or soak program links this same
-// code and steers it from outside the game:
+// The game itself has no settings (the window's WindowOptions come from the
+// command line); a bench or soak program links this same code and steers
+// it from outside the game:
 //
 //     struct Watch final : zk::ui::LoopObserver {
 //         void onTick(TickClock::time_point scheduled, TickClock::time_point actual) override {

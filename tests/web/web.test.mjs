@@ -255,6 +255,33 @@ describe('the page in Chromium', () => {
         await page.close();
     });
 
+    // The browser's own keys (F11 fullscreen, Alt, Ctrl+...) never reach
+    // the game: on the title they start no game, and across a charge they
+    // leave it as it is, so one ball goes with the whole charge.
+    test("the browser's own keys start no game and leave a charge as it is", async () => {
+        const { page, errors } = await openPage();
+        const browserKeys = async () => {
+            // None that would reload the page or leave it in the browser
+            // under test.
+            for (const key of ['F11', 'F1', 'F2', 'Alt', 'Control', 'Meta']) await page.keyboard.press(key);
+            await page.keyboard.down('Control');
+            await page.keyboard.press('Digit0');
+            await page.keyboard.up('Control');
+        };
+        await browserKeys();
+        await drawn(page);
+        assert.equal((await shown(page)).title.visible, true, 'a browser key started a game');
+        await page.keyboard.press('KeyA');
+        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
+        await chargedShot(page, async () => {
+            await page.keyboard.down('ArrowDown');
+            await browserKeys();
+        }, () => page.keyboard.up('ArrowDown'));
+        await balls(page, 29);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     // Each way to close the box; in every one, keys typed at the box reach
     // the game neither while it is open nor just after it closed.
     const closings = [

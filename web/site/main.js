@@ -25,6 +25,14 @@ const kNoKeyCode = 0;
 const kScrollKeys = new Set([32, 33, 34, 35, 36, 37, 38, 39, 40]);
 // The keys that press a focused button.
 const kButtonKeys = new Set(['Enter', ' ']);
+// The browser's own keys: the function keys (F11 fullscreen, F5 reload,
+// F12 its tools...), Ctrl, Alt and the system keys themselves, and any key
+// pressed with Ctrl, Alt or the system key (zoom, new tab, back...). The
+// game hears neither their press nor their release, so they start no game
+// on the title and leave a charge as it is; the browser does with them
+// what it does.
+const kBrowserKeys = new Set([17, 18, 91, 92, 93, 224, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123]);
+const isBrowserKey = (e) => kBrowserKeys.has(e.keyCode) || e.ctrlKey || e.altKey || e.metaKey;
 // The gamepad buttons that are the Down arrow, in the standard mapping:
 // the south face button and the D-pad's down.
 const kPadDownButtons = new Set([0, 13]);
@@ -167,6 +175,7 @@ class Page {
         this.holding = new Set();
         this.pressBeforeClick = false;  // a pointer press on the button, whose click follows
         this.keptFromGame = new Set();  // keys typed at the box, until released
+        this.browsers = new Set();      // the browser's keys held, until released
         this.pads = { active: false, listening: false, down: false, pressed: new Set(), kept: new Set() };
         this.boxOpen = false;   // from the game's request until the box closed
         this.resolution = null; // the media query that tells a change of zoom
@@ -271,6 +280,12 @@ class Page {
         }
         if (this.keptFromGame.has(code)) {
             if (!down) this.keptFromGame.delete(code);
+            return;
+        }
+        // A repeat of a key the game heard stays the game's, Ctrl held or not.
+        if (this.browsers.has(code) || (down && !event.repeat && isBrowserKey(event))) {
+            if (down) this.browsers.add(code);
+            else this.browsers.delete(code);
             return;
         }
         if (event.target === downButton && kButtonKeys.has(event.key)) {

@@ -1,7 +1,7 @@
 // bench_driver: how steadily the game runs and what it costs the machine,
 // side by side with the floor that SDL itself sets on the same machine.
 //
-//     bench_driver [--seconds S] [--bin DIR] [--xserver-pid PID]
+//     bench_driver [--seconds S] [--bin DIR] [--xserver-pid PID] [--scale N | --fullscreen]
 //
 // On the X display in DISPLAY it runs floor_bench (an empty SDL window
 // ticking on the game's schedule) and then play_bench (the game under a
@@ -20,6 +20,11 @@
 // from /proc as well, the moment the child says its first tick runs and
 // again when it says its run is over: every frame the game presents is
 // work for the server too.
+//
+// With --scale N both windows are N times the playfield's size, with
+// --fullscreen both cover the screen (the game's playfield then at the
+// largest whole scale the screen holds), and the frame in memory is drawn
+// at the game's scale: the figures of the game and its floor at that size.
 //
 // Programs are looked for in DIR, by default the directory of this program
 // (the build's bin/). The exit status is 0 when every run worked, whether or
@@ -54,10 +59,14 @@ struct Options {
     double seconds = 20.0;
     std::filesystem::path bin;
     pid_t xserver = 0;
+    // What the live runs are given for their windows: --scale N or
+    // --fullscreen, or nothing.
+    std::vector<std::string> window;
 };
 
 [[noreturn]] void usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--seconds S] [--bin DIR] [--xserver-pid PID]\n", self);
+    std::fprintf(stderr, "usage: %s [--seconds S] [--bin DIR] [--xserver-pid PID] [--scale N | --fullscreen]\n",
+                 self);
     std::exit(2);
 }
 
@@ -66,9 +75,17 @@ Options parse(int argc, char** argv) {
     options.bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--fullscreen" && options.window.empty()) {
+            options.window = {arg};
+            continue;
+        }
         if (i + 1 >= argc) usage(argv[0]);
         char* end = nullptr;
-        if (arg == "--seconds") {
+        if (arg == "--scale" && options.window.empty()) {
+            const long scale = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || scale < 1 || scale > 16) usage(argv[0]);
+            options.window = {arg, std::to_string(scale)};
+        } else if (arg == "--seconds") {
             options.seconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(options.seconds > 0)) usage(argv[0]);
         } else if (arg == "--bin") {
@@ -241,6 +258,7 @@ std::optional<LiveFigures> liveRun(const Options& options, const std::string& pr
     const std::string path = (options.bin / program).string();
     LiveFigures figures;
     std::vector<std::string> argv{path, "--seconds", std::to_string(seconds), "--report-fd", "3"};
+    argv.insert(argv.end(), options.window.begin(), options.window.end());
     argv.insert(argv.end(), more.begin(), more.end());
     figures.run = runChild(argv, 3, seconds + 60, options.xserver);
     if (!figures.run.ok) return std::nullopt;
@@ -279,14 +297,16 @@ double benchmarkBest(const std::string& json, const std::string& name, const std
     return best;
 }
 
-std::optional<std::string> googleBenchmark(const Options& options, const std::string& program) {
+std::optional<std::string> googleBenchmark(const Options& options, const std::string& program,
+                                           const std::vector<std::string>& more = {}) {
     std::fprintf(stderr, "bench_driver: %s ...\n", program.c_str());
     // A quick run gets quick benchmarks too.
     const std::string minTime = options.seconds >= 10 ? "0.3" : "0.1";
-    const ChildRun run = runChild({(options.bin / program).string(), "--benchmark_format=json",
-                                   "--benchmark_repetitions=10", "--benchmark_display_aggregates_only=false",
-                                   "--benchmark_min_time=" + minTime},
-                                  1, 600, 0);
+    std::vector<std::string> argv{(options.bin / program).string(), "--benchmark_format=json",
+                                  "--benchmark_repetitions=10", "--benchmark_display_aggregates_only=false",
+                                  "--benchmark_min_time=" + minTime};
+    argv.insert(argv.end(), more.begin(), more.end());
+    const ChildRun run = runChild(argv, 1, 600, 0);
     if (!run.ok) return std::nullopt;
     return run.output;
 }
@@ -449,7 +469,10 @@ int main(int argc, char** argv) {
         liveRun(options, "play_bench", 60.0 + shots * 0.5, {"--latency-shots", std::to_string(shots)});
 
     const std::optional<std::string> tickJson = googleBenchmark(options, "tick_bench");
-    const std::optional<std::string> frameJson = googleBenchmark(options, "frame_bench");
+    // The frame in memory at the scale the game drew at.
+    const std::string frameScale = game ? game->text("playfield_scale") : "1";
+    const std::optional<std::string> frameJson =
+        googleBenchmark(options, "frame_bench", {"--scale", frameScale == "?" ? "1" : frameScale});
     const std::string loadAfter = loadAverage();
     if (!floor || !game || !latency || !tickJson || !frameJson) {
         std::fprintf(stderr, "bench_driver: a run failed; no table\n");
@@ -602,6 +625,10 @@ int main(int argc, char** argv) {
 
     std::printf("\nゾルカミナン benchmarks: %g s of ticks each, display %s\n", options.seconds, display);
     std::printf("drawing: game %s; floor %s\n", game->text("drawing").c_str(), floor->text("drawing").c_str());
+    std::string asked;
+    for (const std::string& word : options.window) asked += " " + word;
+    std::printf("windows%s: game %s, the playfield at %sx; floor %s\n", asked.c_str(), game->text("window").c_str(),
+                game->text("playfield_scale").c_str(), floor->text("window").c_str());
     std::printf("load average (1/5/15 min) %s before, %s after; %ld CPUs\n\n", loadBefore.c_str(),
                 loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     printTable(rows);

@@ -13,7 +13,11 @@
 // that is not mapped keeps none of what is drawn into it, so a frame drawn
 // before would never reach the screen.
 //
-//     floor_bench [--seconds S] [--report-fd N]
+// With --scale N the window is N times the game's client size, with
+// --fullscreen it covers the screen as the desktop's fullscreen does: the
+// floor for the game's window at that size.
+//
+//     floor_bench [--seconds S] [--report-fd N] [--scale N | --fullscreen]
 #define SDL_MAIN_HANDLED
 #include "bench/live_run.h"
 #include "ui/desktop/playfield.h"
@@ -49,9 +53,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A window of the game's size, shown once it can be drawn on.
-    zk::ui::WindowPtr window(SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              zk::ui::kClientWidth, zk::ui::kClientHeight,
-                                              SDL_WINDOW_HIDDEN));
+    zk::ui::WindowPtr window(SDL_CreateWindow(
+        "floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, zk::ui::kClientWidth * options.scale,
+        zk::ui::kClientHeight * options.scale,
+        SDL_WINDOW_HIDDEN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window) {
         std::fprintf(stderr, "floor_bench: %s\n", SDL_GetError());
         return 1;
@@ -95,6 +100,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor_bench: closed before the run was over\n");
         return 1;
     }
-    recorder.report(options.reportFd, std::string("SDL renderer ") + info.name, "");
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.get(), &width, &height);
+    recorder.report(options.reportFd, std::string("SDL renderer ") + info.name,
+                    "window " + std::to_string(width) + "x" + std::to_string(height) + "\n");
     return 0;
 }

@@ -10,7 +10,11 @@
 //                          label changes and its text is rendered again),
 //                          then the frame, drawn where it changed
 //
-// The surface has the pixel format of an X11 window's (32-bit XRGB).
+// The surface has the pixel format of an X11 window's (32-bit XRGB), and
+// the playfield's size at the scale given (--scale N, default 1): the
+// window's place for the playfield, made larger or fullscreen.
+//
+//   frame_bench [GOOGLE BENCHMARK OPTIONS] [--scale N]
 #include "bench/cheap_random.h"
 #include "game/form1.h"
 #include "ui/desktop/game_font.h"
@@ -24,8 +28,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
+
+int frameScale = 1;
 
 // The surface, the playfield and the game on it, set up once: the font
 // and the pictures take far longer to load than anything measured here.
@@ -33,10 +40,10 @@ struct Setup {
     Setup() {
         if (TTF_Init() != 0) fail(TTF_GetError());
         font = std::make_unique<zk::ui::GameFont>(zk::ui::everyTextTheGameShows());
-        screen.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth, zk::ui::kClientHeight, 32,
-                                                    SDL_PIXELFORMAT_RGB888));
+        screen.reset(SDL_CreateRGBSurfaceWithFormat(0, zk::ui::kClientWidth * frameScale,
+                                                    zk::ui::kClientHeight * frameScale, 32, SDL_PIXELFORMAT_RGB888));
         if (!screen) fail(SDL_GetError());
-        playfield = std::make_unique<zk::ui::Playfield>(zk::ui::picturesDir(), *font);
+        playfield = std::make_unique<zk::ui::Playfield>(zk::ui::picturesDir(), *font, frameScale);
         game = std::make_unique<zk::Form1>(window, random);
 
         // In play (the key hides the title panel), with ball 0 in the lane,
@@ -128,4 +135,20 @@ BENCHMARK(BM_TickAndFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        char* end = nullptr;
+        if (arg == "--scale" && i + 1 < argc) {
+            frameScale = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end == '\0' && frameScale >= 1 && frameScale <= 16) continue;
+        }
+        std::fprintf(stderr, "usage: frame_bench [GOOGLE BENCHMARK OPTIONS] [--scale N (1 to 16)]\n");
+        return 2;
+    }
+    benchmark::AddCustomContext("scale", std::to_string(frameScale));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

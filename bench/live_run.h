@@ -15,10 +15,13 @@
 // the driver can read the X server's CPU time over exactly the ticking part
 // of the run, start-up and shut-down left out.
 //
-// Both programs take the same two options:
+// Both programs take the same options:
 //
 //     --seconds S      how long to tick (default 20)
 //     --report-fd N    where the figures go (default 1, standard output)
+//     --scale N        a window N times the playfield's size (default 1)
+//     --fullscreen     a window over the whole screen, as the desktop's
+//                      fullscreen makes it
 #pragma once
 
 #include "ui/contract/tick_schedule.h"
@@ -49,22 +52,39 @@ struct RunOptions {
     // play_bench only: measure key-to-screen latency over this many shots
     // instead of playing (0: play).
     int latencyShots = 0;
+    // The window: `scale` times the playfield's size, or the whole screen.
+    int scale = 1;
+    bool fullscreen = false;
+    // play_bench only: without the gamepad watch's wake-ups.
+    bool noPadWatch = false;
 };
 
 // Exits with a usage line on anything it does not know: these are tools for
-// developers, run by bench_driver. `latency` accepts --latency-shots too.
+// developers, run by bench_driver. `latency` (play_bench) accepts its own
+// --latency-shots and --no-pad-watch too.
 inline RunOptions parseRunOptions(int argc, char** argv, bool latency = false) {
     auto usage = [&] {
-        std::fprintf(stderr, "usage: %s [--seconds S] [--report-fd N]%s\n", argv[0],
-                     latency ? " [--latency-shots N]" : "");
+        std::fprintf(stderr, "usage: %s [--seconds S] [--report-fd N] [--scale N | --fullscreen]%s\n", argv[0],
+                     latency ? " [--latency-shots N] [--no-pad-watch]" : "");
         std::exit(2);
     };
     RunOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--fullscreen") {
+            options.fullscreen = true;
+            continue;
+        }
+        if (latency && arg == "--no-pad-watch") {
+            options.noPadWatch = true;
+            continue;
+        }
         if (i + 1 >= argc) usage();
         char* end = nullptr;
-        if (arg == "--seconds") {
+        if (arg == "--scale") {
+            options.scale = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end != '\0' || options.scale < 1 || options.scale > 16) usage();
+        } else if (arg == "--seconds") {
             options.seconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(options.seconds > 0)) usage();
         } else if (arg == "--report-fd") {
@@ -77,6 +97,7 @@ inline RunOptions parseRunOptions(int argc, char** argv, bool latency = false) {
             usage();
         }
     }
+    if (options.fullscreen && options.scale != 1) usage();
     // Checked now, before the display's connection can take the number:
     // the marks written during the run would go into the X protocol.
     if (fcntl(options.reportFd, F_GETFD) == -1) {

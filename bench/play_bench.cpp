@@ -28,6 +28,12 @@
 // samples, or after --seconds S at the latest.
 //
 //     play_bench [--seconds S] [--report-fd N] [--latency-shots N]
+//                [--scale N | --fullscreen] [--no-pad-watch]
+//
+// --scale N opens the window N times the playfield's size, --fullscreen
+// over the whole screen (the playfield then at the largest whole scale the
+// screen holds). --no-pad-watch runs the game without the wake-ups that
+// look for a gamepad plugged in (GameInput), to tell what they cost.
 //
 // It must run beside the game's pictures (bin/ next to share/zorukaminan),
 // on an X display. What it reports is described in bench/live_run.h; it
@@ -717,7 +723,11 @@ int main(int argc, char** argv) {
     try {
         // SDL does this too; two threads talk to the display here.
         XInitThreads();
-        zk::ui::GameWindow window(zk::ui::picturesDir());
+        zk::ui::WindowOptions look;
+        look.fullscreen = options.fullscreen;
+        look.scale = options.scale;
+        zk::ui::GameWindow window(zk::ui::picturesDir(), look);
+        if (options.noPadWatch) window.input().stopPadWatch();
         BoxCloser closer;
         std::optional<XTestHand> hand;
         std::optional<ScriptedPlayer> scripted;
@@ -738,7 +748,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string extra = player->report();
-        recorder.report(options.reportFd, "window surface, changed rectangles", extra);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window.window(), &width, &height);
+        recorder.report(options.reportFd, "window surface, changed rectangles",
+                        extra + "window " + std::to_string(width) + "x" + std::to_string(height) + "\n" +
+                            "playfield_scale " + std::to_string(window.place().scale) + "\n");
         return 0;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "play_bench: %s\n", failure.what());

@@ -123,6 +123,10 @@ public:
     // How many pads are open.
     std::size_t pads() const { return pads_.size(); }
 
+    // Stops the wake-ups that look for a pad plugged in; the benchmarks
+    // measure what they cost.
+    void stopPadWatch() { hotplugWake_.reset(); }
+
 private:
     struct Pad {
         GameControllerPtr controller;

@@ -99,6 +99,7 @@ public:
     // open, else the scene's.
     const Frame& shownFrame() const { return behindBox_ ? *behindBox_ : platform_.frame(); }
     SDL_Window* window() { return window_.get(); }
+    GameInput& input() { return input_; }
     // Where the playfield was last drawn in the window, and how large.
     const PlayfieldPlace& place() const { return place_; }
     bool fullscreen() const;

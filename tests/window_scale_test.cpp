@@ -130,6 +130,55 @@ TEST_F(WindowScale, TextAtTwiceTheScaleIsRenderedAtTwiceTheSize) {
     EXPECT_GT(lonePixels, 50) << "the counter looks enlarged from 1x";
 }
 
+// The reel digits are exactly what the font draws at the scale, centred by
+// their ink on the white window inside the border: the label keeps only
+// the ink of each text it has drawn, and draws it again from that.
+TEST_F(WindowScale, TheReelDigitsAreExactlyWhatTheFontDraws) {
+    game_.Form_Load();
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        zk::ui::Playfield playfield(zk::ui::picturesDir(), *font_, scale);
+        const zk::ui::SurfacePtr target = screen(scale);
+        const SDL_Rect box = zk::ui::kLabel1Look.box;
+        const int width = box.w * scale;
+        const int height = box.h * scale;
+        TTF_Font& face = font_->ofPixels(playfield.reelTextPixels() * scale, zk::ui::kLabel1Look.bold, false);
+        // Twice each: the second time from what the label kept.
+        for (const char* text : {"135", "777", "191", "999", "135", "777"}) {
+            SCOPED_TRACE(text);
+            window_.Caption(zk::LabelId::Label1, text);
+            zk::Frame frame = window_.frame();
+            frame.title.visible = false;
+            playfield.draw(frame, *target);
+
+            const zk::ui::SurfacePtr glyphs(TTF_RenderUTF8_Blended(&face, text, zk::ui::kLabel1Look.text));
+            ASSERT_TRUE(glyphs) << TTF_GetError();
+            int inkLeft = glyphs->w, inkRight = -1;
+            for (int y = 0; y < glyphs->h; ++y) {
+                for (int x = 0; x < glyphs->w; ++x) {
+                    const Uint32 argb = reinterpret_cast<const Uint32*>(
+                        static_cast<const Uint8*>(glyphs->pixels) + y * glyphs->pitch)[x];
+                    if ((argb >> 24) == 0) continue;  // no coverage: no ink
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+            const zk::ui::SurfacePtr want(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+            SDL_FillRect(want.get(), nullptr, 0xFFFFFF);
+            SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+            SDL_Rect at{(width - (inkRight - inkLeft + 1)) / 2 - inkLeft, scale, glyphs->w, glyphs->h};
+            SDL_BlitSurface(glyphs.get(), nullptr, want.get(), &at);
+            // Inside the border ring, pixel for pixel.
+            for (int y = scale; y < height - scale; ++y) {
+                for (int x = scale; x < width - scale; ++x) {
+                    ASSERT_EQ(pixelAt(*target, box.x * scale + x, box.y * scale + y), pixelAt(*want, x, y))
+                        << "reel pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 // Every reel text, 111 to 999, shows whole in the reel display at 1x and at
 // 2x: its ink at least one pixel clear of the border on every side and
 // centred to within a pixel, all at one size.

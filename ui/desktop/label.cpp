@@ -1,5 +1,7 @@
 #include "ui/desktop/label.h"
 
+#include "ui/desktop/run_picture.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -94,29 +96,39 @@ SDL_Surface& Label::image(std::string_view caption, const SDL_PixelFormat& forma
 void Label::render(const SDL_PixelFormat& format) {
     const int width = look_.box.w * scale_;
     const int height = look_.box.h * scale_;
-    image_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format.format));
-    if (!image_) throw Error(std::string("cannot draw a label: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
-    SDL_FillRect(image_.get(), nullptr, SDL_MapRGB(image_->format, look_.back.r, look_.back.g, look_.back.b));
+    // The image is made once and drawn over again: the reel digits change
+    // on every tick of a spin.
+    if (!image_ || image_->format->format != format.format) {
+        image_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format.format));
+        if (!image_) throw Error(std::string("cannot draw a label: ") + SDL_GetError());
+        SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
+    }
+    // Row by row: SDL_FillRect's stores bypass the cache, and the text and
+    // the blit to the window read the rows straight back.
+    fillRows(*image_, {0, 0, width, height}, SDL_MapRGB(image_->format, look_.back.r, look_.back.g, look_.back.b));
     if (!caption_.empty()) {  // SDL_ttf renders no zero-width text
         const int pixels = textPixels() * scale_;
         TTF_Font& face = look_.ownFace ? font_.ofPixels(pixels, look_.bold, false)
                                        : font_.shared(pixels, look_.bold, false);
-        SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
-        SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
         // The text starts at the top of the box, inside the border if there
         // is one, as a desktop label sets it. Centred text is centred by its
         // ink, so the digits sit in the middle whatever their side bearings.
         // A label keeps its size whatever its text: what does not fit is
         // cut off at the box.
         const int top = inset(look_) * scale_;
-        int left = inset(look_) * scale_;
-        if (look_.centred) {
-            const SDL_Rect ink = inkBox(*glyphs);
-            left = (width - ink.w) / 2 - ink.x;
+        const int left = inset(look_) * scale_;
+        if (fitTexts_.empty()) {
+            SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
+            SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+            SDL_Rect at{left, top, glyphs->w, glyphs->h};
+            if (look_.centred) {
+                const SDL_Rect ink = inkBox(*glyphs);
+                at.x = (width - ink.w) / 2 - ink.x;
+            }
+            SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
+        } else {
+            drawKnownText(face, look_.centred ? -1 : left, top, width);
         }
-        SDL_Rect at{left, top, glyphs->w, glyphs->h};
-        SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
     }
     if (look_.border) {
         // One pixel of the playfield, enlarged as the pictures are.
@@ -125,8 +137,54 @@ void Label::render(const SDL_PixelFormat& format) {
                                   {0, height - scale_, width, scale_},
                                   {0, 0, scale_, height},
                                   {width - scale_, 0, scale_, height}};
-        SDL_FillRects(image_.get(), sides, 4, line);
+        for (const SDL_Rect& side : sides) fillRows(*image_, side, line);
     }
+}
+
+const Label::Ink& Label::inkOf(TTF_Font& face) {
+    // The same text in the same face always has the same ink: rendered once
+    // a text (the reel shows 125 in all), not on every tick of a spin.
+    const auto known = inks_.find(caption_);
+    if (known != inks_.end()) return known->second;
+    const SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
+    Ink ink;
+    ink.box = inkBox(*glyphs);
+    ink.coverage.resize(static_cast<std::size_t>(ink.box.w) * static_cast<std::size_t>(ink.box.h));
+    if (ink.box.w > 0 && SDL_LockSurface(glyphs.get()) == 0) {
+        const SDL_PixelFormat& format = *glyphs->format;
+        for (int y = 0; y < ink.box.h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
+                                                              (ink.box.y + y) * glyphs->pitch);
+            for (int x = 0; x < ink.box.w; ++x) {
+                ink.coverage[static_cast<std::size_t>(y * ink.box.w + x)] =
+                    static_cast<Uint8>((row[ink.box.x + x] & format.Amask) >> format.Ashift);
+            }
+        }
+        SDL_UnlockSurface(glyphs.get());
+    }
+    return inks_.emplace(caption_, std::move(ink)).first->second;
+}
+
+void Label::drawKnownText(TTF_Font& face, int left, int top, int width) {
+    const Ink& ink = inkOf(face);
+    if (ink.box.w == 0) return;
+    // The text colour with the ink's coverage as its alpha: exactly the
+    // pixels SDL_ttf rendered inside the ink, blended as they would be.
+    if (!inkImage_ || inkImage_->w < ink.box.w || inkImage_->h < ink.box.h) {
+        inkImage_.reset(SDL_CreateRGBSurfaceWithFormat(0, ink.box.w, ink.box.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!inkImage_) throw Error(std::string("cannot draw a label: ") + SDL_GetError());
+        SDL_SetSurfaceBlendMode(inkImage_.get(), SDL_BLENDMODE_BLEND);
+    }
+    const Uint32 colour = (static_cast<Uint32>(look_.text.r) << 16) | (static_cast<Uint32>(look_.text.g) << 8) |
+                          look_.text.b;
+    for (int y = 0; y < ink.box.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(inkImage_->pixels) + y * inkImage_->pitch);
+        const Uint8* coverage = ink.coverage.data() + static_cast<std::size_t>(y * ink.box.w);
+        for (int x = 0; x < ink.box.w; ++x) row[x] = (static_cast<Uint32>(coverage[x]) << 24) | colour;
+    }
+    SDL_Rect from{0, 0, ink.box.w, ink.box.h};
+    SDL_Rect at{left < 0 ? (width - ink.box.w) / 2 : left + ink.box.x, top + ink.box.y, ink.box.w, ink.box.h};
+    SDL_BlitSurface(inkImage_.get(), &from, image_.get(), &at);
 }
 
 }  // namespace zk::ui

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zk::ui {
 
@@ -54,6 +56,16 @@ public:
 
 private:
     void render(const SDL_PixelFormat& format);
+    // The caption's ink as SDL_ttf renders it in `face`: where it lies in
+    // the rendering, and its coverage there, one byte a pixel.
+    struct Ink {
+        SDL_Rect box{};
+        std::vector<Uint8> coverage;
+    };
+    const Ink& inkOf(TTF_Font& face);
+    // Draws one of the label's known texts (`fitTexts_`) from its ink,
+    // centred across `width` if `left` is negative.
+    void drawKnownText(TTF_Font& face, int left, int top, int width);
 
     GameFont& font_;
     LabelLook look_;
@@ -62,6 +74,10 @@ private:
     std::span<const std::string> fitTexts_;
     std::string caption_;  // what image_ shows
     SurfacePtr image_;
+    // The known texts' ink, by text, kept once rendered: a few hundred
+    // bytes each at 1x, and a scratch image to draw it with.
+    std::unordered_map<std::string, Ink> inks_;
+    SurfacePtr inkImage_;
 };
 
 }  // namespace zk::ui

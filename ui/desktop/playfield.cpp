@@ -1,6 +1,7 @@
 #include "ui/desktop/playfield.h"
 
 #include "ui/contract/pixels.h"
+#include "ui/desktop/rects.h"
 
 #include <algorithm>
 #include <string>
@@ -42,36 +43,23 @@ SurfacePtr enlarged(SDL_Surface& picture, const SDL_PixelFormat& format, int sca
     return out;
 }
 
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u{};
-    SDL_UnionRect(&a, &b, &u);
-    return u;
-}
-
-int area(const SDL_Rect& r) { return r.w * r.h; }
-
 // Joins rectangles that overlap or touch into one wherever that paints no
-// more than the two would: fewer, larger pieces for the display.
+// more than the two would: fewer, larger pieces for the display. A rectangle
+// grown by a merge is tried against the rest again.
 void mergeTouching(std::vector<SDL_Rect>& rects) {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const SDL_Rect u = unite(rects[i], rects[j]);
-                if (area(u) <= area(rects[i]) + area(rects[j])) {
-                    rects[i] = u;
-                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size();) {
+            const SDL_Rect u = unite(rects[i], rects[j]);
+            if (areaOf(u) <= areaOf(rects[i]) + areaOf(rects[j])) {
+                rects[i] = u;
+                rects[j] = rects.back();
+                rects.pop_back();
+                j = i + 1;
+            } else {
+                ++j;
             }
         }
     }
-}
-
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
 }
 
 }  // namespace
@@ -147,9 +135,7 @@ void Playfield::preparePictures(const SDL_PixelFormat& format) {
 SDL_Rect Playfield::spriteArea(const SpriteView& sprite) const {
     if (!sprite.picture) return {0, 0, 0, 0};
     const PictureInfo& picture = pictureInfo(*sprite.picture);
-    const SDL_Rect at{toPixels(sprite.left), toPixels(sprite.top), picture.width, picture.height};
-    SDL_Rect seen{};
-    return SDL_IntersectRect(&at, &kClientArea, &seen) == SDL_TRUE ? seen : SDL_Rect{0, 0, 0, 0};
+    return intersection({toPixels(sprite.left), toPixels(sprite.top), picture.width, picture.height}, kClientArea);
 }
 
 void Playfield::findChanges(const Frame& frame) {
@@ -159,15 +145,16 @@ void Playfield::findChanges(const Frame& frame) {
     };
     for (std::size_t i = 0; i < frame.sprites.size(); ++i) {
         if (frame.sprites[i] == last.sprites[i]) continue;
-        add(spriteArea(last.sprites[i]));
-        add(spriteArea(frame.sprites[i]));
+        add(last.areas[i]);
+        add(areas_[i]);
     }
     if (frame.label1 != last.label1) add(kLabel1Look.box);
     if (frame.label2 != last.label2) add(kLabel2Look.box);
     const SDL_Rect title = frame.title.visible ? titleArea(frame.title) : SDL_Rect{0, 0, 0, 0};
     const bool titleSame = frame.title.visible == last.titleVisible &&
                            (!frame.title.visible || (frame.title.revision == last.titleRevision &&
-                                                     SDL_RectEquals(&title, &last.titleArea)));
+                                                     title.x == last.titleArea.x && title.y == last.titleArea.y &&
+                                                     title.w == last.titleArea.w && title.h == last.titleArea.h));
     if (!titleSame) {
         if (last.titleVisible) add(last.titleArea);
         add(title);
@@ -198,9 +185,7 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
     blit(label2_.image(frame.label2, *target.format), kLabel2Look.box.x, kLabel2Look.box.y);
     for (SpriteId id : kSpriteStack) {
         const SpriteView& sprite = frame.sprite(id);
-        if (!sprite.picture) continue;
-        const SDL_Rect seen = spriteArea(sprite);
-        if (seen.w == 0 || SDL_HasIntersection(&seen, &area) != SDL_TRUE) continue;
+        if (!sprite.picture || !overlap(areas_[index(id)], area)) continue;
         blit(*ready_[static_cast<std::size_t>(*sprite.picture)], toPixels(sprite.left), toPixels(sprite.top));
     }
     if (frame.title.visible) title_.paint(frame.title, target);
@@ -212,6 +197,7 @@ const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& ta
     // it afresh before it shows it again.
     if (!frame.title.visible) title_.release();
     changed_.clear();
+    for (std::size_t i = 0; i < frame.sprites.size(); ++i) areas_[i] = spriteArea(frame.sprites[i]);
     if (whole || !shown_ || target_ != &target) {
         changed_.push_back(kClientArea);
     } else {
@@ -223,12 +209,12 @@ const std::vector<SDL_Rect>& Playfield::draw(const Frame& frame, SDL_Surface& ta
         compose(frame, target, area);
         // A desktop may squeeze the window below the playfield's size: the
         // display hears only of pixels the surface has.
-        SDL_Rect seen{};
-        const SDL_Rect r = scaled(area, scale_);
-        if (SDL_IntersectRect(&r, &bounds, &seen) == SDL_TRUE) painted_.push_back(seen);
+        const SDL_Rect seen = intersection(scaled(area, scale_), bounds);
+        if (!isEmpty(seen)) painted_.push_back(seen);
     }
     Shown now;
     now.sprites = frame.sprites;
+    now.areas = areas_;
     now.label1 = frame.label1;
     now.label2 = frame.label2;
     now.titleVisible = frame.title.visible;

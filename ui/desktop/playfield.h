@@ -60,6 +60,7 @@ private:
     // What the last frame drawn showed, as far as drawing goes.
     struct Shown {
         std::array<SpriteView, kSpriteCount> sprites;
+        std::array<SDL_Rect, kSpriteCount> areas;  // each sprite's, in client pixels
         ShortText label1;
         ShortText label2;
         bool titleVisible = false;
@@ -85,6 +86,8 @@ private:
     Label label2_;
     TitlePainter title_;
     std::optional<Shown> shown_;
+    // The sprites' areas in the frame being drawn, worked out once a frame.
+    std::array<SDL_Rect, kSpriteCount> areas_{};
     const SDL_Surface* target_ = nullptr;
     std::vector<SDL_Rect> changed_;  // client pixels
     std::vector<SDL_Rect> painted_;  // target pixels

@@ -1,5 +1,7 @@
 #include "ui/desktop/run_picture.h"
 
+#include "ui/desktop/rects.h"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -7,8 +9,8 @@
 namespace zk::ui {
 
 void fillRows(SDL_Surface& target, const SDL_Rect& r, Uint32 colour) {
-    SDL_Rect inside{};
-    if (SDL_IntersectRect(&r, &target.clip_rect, &inside) != SDL_TRUE) return;
+    const SDL_Rect inside = intersection(r, target.clip_rect);
+    if (isEmpty(inside)) return;
     for (int y = inside.y; y < inside.y + inside.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) + y * target.pitch);
         std::fill_n(row + inside.x, inside.w, colour);
@@ -46,12 +48,20 @@ RunPicture::RunPicture(SDL_Surface& picture, int scale)
     fill_ = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                 return a.second < b.second;
             })->first;
+    for (const auto& [colour, count] : counts) {
+        if (!(colour == fill_)) palette_.push_back(colour);
+    }
     for (int y = 0; y < rgb->h; ++y) {
         for (int x = 0; x < rgb->w;) {
             const SDL_Color colour = colourAt(x, y);
             int end = x + 1;
             while (end < rgb->w && colourAt(end, y) == colour) ++end;
-            if (!(colour == fill_)) rows_[static_cast<std::size_t>(y)].push_back({x, end - x, colour});
+            if (!(colour == fill_)) {
+                const auto in = std::find_if(palette_.begin(), palette_.end(),
+                                             [&](const SDL_Color& c) { return c == colour; }) -
+                                palette_.begin();
+                rows_[static_cast<std::size_t>(y)].push_back({x, end - x, static_cast<std::size_t>(in)});
+            }
             x = end;
         }
     }
@@ -59,14 +69,24 @@ RunPicture::RunPicture(SDL_Surface& picture, int scale)
 
 void RunPicture::paint(SDL_Surface& target) const {
     const SDL_Rect& clip = target.clip_rect;
-    const auto mapped = [&](const SDL_Color& c) { return SDL_MapRGB(target.format, c.r, c.g, c.b); };
-    fillRows(target, {0, 0, width_ * scale_, height_ * scale_}, mapped(fill_));
-    // Only the rows the clip rectangle reaches.
+    // The colours in the target's format, worked out once for each format
+    // rather than for every run painted.
+    if (mappedFormat_ != target.format->format) {
+        mapped_.clear();
+        for (const SDL_Color& c : palette_) mapped_.push_back(SDL_MapRGB(target.format, c.r, c.g, c.b));
+        mappedFill_ = SDL_MapRGB(target.format, fill_.r, fill_.g, fill_.b);
+        mappedFormat_ = target.format->format;
+    }
+    fillRows(target, {0, 0, width_ * scale_, height_ * scale_}, mappedFill_);
+    // Only the rows and the runs the clip rectangle reaches.
     const int first = std::max(clip.y / scale_, 0);
     const int last = std::min((clip.y + clip.h - 1) / scale_, height_ - 1);
+    const int clipLeft = clip.x / scale_;
+    const int clipRight = (clip.x + clip.w + scale_ - 1) / scale_;
     for (int y = first; y <= last; ++y) {
         for (const Run& run : rows_[static_cast<std::size_t>(y)]) {
-            fillRows(target, {run.x * scale_, y * scale_, run.width * scale_, scale_}, mapped(run.colour));
+            if (run.x >= clipRight || run.x + run.width <= clipLeft) continue;
+            fillRows(target, {run.x * scale_, y * scale_, run.width * scale_, scale_}, mapped_[run.colour]);
         }
     }
 }

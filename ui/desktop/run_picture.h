@@ -7,6 +7,7 @@
 
 #include "ui/desktop/sdl_handles.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace zk::ui {
@@ -32,14 +33,20 @@ private:
     struct Run {
         int x;
         int width;
-        SDL_Color colour;
+        std::size_t colour;  // in palette_
     };
 
     SDL_Color fill_{0, 0, 0, 255};
+    // Every other colour, and the runs of each row.
+    std::vector<SDL_Color> palette_;
     int width_ = 0;
     int height_ = 0;
     int scale_ = 1;
     std::vector<std::vector<Run>> rows_;
+    // The fill and the palette in the format painted last.
+    mutable Uint32 mappedFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    mutable Uint32 mappedFill_ = 0;
+    mutable std::vector<Uint32> mapped_;
 };
 
 }  // namespace zk::ui

@@ -1,0 +1,41 @@
+// Rectangle arithmetic for the drawing, inline: the playfield works out a
+// few hundred of these on every tick, and SDL's own functions are calls
+// into the library that check their arguments each time.
+#pragma once
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace zk::ui {
+
+constexpr bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+constexpr int areaOf(const SDL_Rect& r) { return isEmpty(r) ? 0 : r.w * r.h; }
+
+// Where the two overlap; w and h 0 if they do not.
+constexpr SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w);
+    const int bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
+constexpr bool overlap(const SDL_Rect& a, const SDL_Rect& b) { return !isEmpty(intersection(a, b)); }
+
+// The smallest rectangle holding both; an empty one holds nothing.
+constexpr SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+constexpr bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace zk::ui

@@ -248,6 +248,27 @@ TEST(WindowGamepads, TheInputWakesSdlToLookForPads) {
     EXPECT_TRUE(woken);
 }
 
+// While the ticks run the window reads its events on every tick, and the
+// wake-ups stop (they cost a few per cent of the game's CPU in play); they
+// start again when the window goes back to sleeping until an event comes.
+TEST(WindowGamepads, TheWakeUpsStopWhileTheTicksRun) {
+    GameInput input;
+    input.watchForPads(false);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event event{};
+    // Nothing comes: looked for over more than two periods of the wake-up.
+    bool woken = false;
+    for (int tries = 0; tries < 6 && !woken; ++tries) {
+        woken = SDL_WaitEventTimeout(&event, 100) == 1 && event.type >= SDL_USEREVENT;
+    }
+    EXPECT_FALSE(woken);
+    input.watchForPads(true);
+    for (int tries = 0; tries < 100 && !woken; ++tries) {
+        woken = SDL_WaitEventTimeout(&event, 100) == 1 && event.type >= SDL_USEREVENT;
+    }
+    EXPECT_TRUE(woken);
+}
+
 // Any button starts a game from the title, as any key does. The south
 // button and the D-pad's down are the Down arrow, which the start consumes;
 // its release then fires ball 0 at once, as the keyboard's Down arrow

@@ -14,7 +14,9 @@ namespace {
 // is open and no tick is due (on the title, under the game-over box) the
 // window sleeps in SDL until an event comes, so without this wake-up a new
 // pad would go unnoticed until, say, the mouse crossed the window. With a
-// pad open SDL reads the pads every millisecond by itself.
+// pad open SDL reads the pads every millisecond by itself, and while the
+// ticks run the window reads its events on every tick: the wake-up is
+// needed only while neither is so (watchForPads).
 constexpr Uint32 kHotplugLookMs = 250;
 
 // A trigger is a button pressed once it is pulled past half its travel.
@@ -90,9 +92,21 @@ GameInput::GameInput() : controllers_(SDL_INIT_GAMECONTROLLER), timers_(SDL_INIT
     }
     // Without the wake-up a pad plugged in on the title is found at the next
     // event of any kind: worse, but no reason to stop.
-    if (timers_.started() && wakeEventType() != static_cast<Uint32>(-1)) {
+    watchAllowed_ = timers_.started() && wakeEventType() != static_cast<Uint32>(-1);
+    watchForPads(true);
+}
+
+void GameInput::watchForPads(bool on) {
+    if (!on || !watchAllowed_) {
+        hotplugWake_.reset();
+    } else if (!hotplugWake_) {
         hotplugWake_.emplace(kHotplugLookMs, pushWake);
     }
+}
+
+void GameInput::stopPadWatch() {
+    watchAllowed_ = false;
+    hotplugWake_.reset();
 }
 
 GameInput::~GameInput() = default;

@@ -123,9 +123,11 @@ public:
     // How many pads are open.
     std::size_t pads() const { return pads_.size(); }
 
-    // Stops the wake-ups that look for a pad plugged in; the benchmarks
-    // measure what they cost.
-    void stopPadWatch() { hotplugWake_.reset(); }
+    // Whether SDL is to be woken now and then to look for a pad plugged in:
+    // only while the window sleeps with no tick due. On from the start.
+    void watchForPads(bool on);
+    // Stops the wake-ups for good; the benchmarks measure what they cost.
+    void stopPadWatch();
 
 private:
     struct Pad {
@@ -172,6 +174,7 @@ private:
     Subsystem controllers_;
     Subsystem timers_;
     std::optional<Timer> hotplugWake_;
+    bool watchAllowed_ = false;
     std::vector<Pad> pads_;
     DownArrow down_;
     // Buttons whose press the box took, until they come up.

@@ -104,6 +104,9 @@ void GameWindow::afterEvent(bool redraw) {
     // same tick has already put back.
     if (request) behindBox_ = std::move(request->behind);
     schedule_.setInterval(platform_.scene().interval, TickClock::now());
+    // While the ticks run the loop reads SDL's events on every tick: no
+    // wake-ups to look for pads are needed then.
+    input_.watchForPads(!schedule_.running());
     if (redraw || request) drawFrame();
     if (request) openBox(request->prompt, request->title);
 }

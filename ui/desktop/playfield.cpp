@@ -43,25 +43,6 @@ SurfacePtr enlarged(SDL_Surface& picture, const SDL_PixelFormat& format, int sca
     return out;
 }
 
-// Joins rectangles that overlap or touch into one wherever that paints no
-// more than the two would: fewer, larger pieces for the display. A rectangle
-// grown by a merge is tried against the rest again.
-void mergeTouching(std::vector<SDL_Rect>& rects) {
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        for (std::size_t j = i + 1; j < rects.size();) {
-            const SDL_Rect u = unite(rects[i], rects[j]);
-            if (areaOf(u) <= areaOf(rects[i]) + areaOf(rects[j])) {
-                rects[i] = u;
-                rects[j] = rects.back();
-                rects.pop_back();
-                j = i + 1;
-            } else {
-                ++j;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -162,7 +143,9 @@ void Playfield::findChanges(const Frame& frame) {
         // Whatever changed under a panel that stays as it was stays hidden.
         std::erase_if(changed_, [&](const SDL_Rect& r) { return contains(title, r); });
     }
-    mergeTouching(changed_);
+    // Rectangles that overlap or touch are joined wherever that paints no
+    // more than the two would: fewer, larger pieces.
+    coalesce(changed_, 0);
 }
 
 void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect& area) {

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace zk::ui {
 
@@ -36,6 +38,28 @@ constexpr SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 constexpr bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Joins rectangles wherever the one round both covers at most `slack`
+// pixels more than the two did, until no two can be joined: fewer, larger
+// pieces, at the price of at most that many more pixels each.
+inline void coalesce(std::vector<SDL_Rect>& rects, int slack) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size();) {
+                const SDL_Rect both = unite(rects[i], rects[j]);
+                if (areaOf(both) <= areaOf(rects[i]) + areaOf(rects[j]) + slack) {
+                    rects[i] = both;
+                    rects[j] = rects.back();
+                    rects.pop_back();
+                    joined = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace zk::ui

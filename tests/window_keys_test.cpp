@@ -164,6 +164,8 @@ TEST(WindowOwnKeys, F11AndAltEnterAreTheWindowsAndEveryOtherKeyTheGames) {
         {"Alt+A: Alt heard before A", "Alt+ A+ A- Alt* Alt-", "Alt+ A+ A- Alt* Alt-", 0},
         {"Alt heard, then Enter with it", "Alt+ A+ A- Enter+ Enter- Alt-", "Alt+ A+ A- Alt-", 1},
         {"Alt+F11: F11 the window's, Alt still the game's", "Alt+ F11+ F11- Alt-", "Alt+ Alt-", 1},
+        {"both Alts held, then a key", "Alt+ AltGr+ A+ A- AltGr- Alt-", "Alt+ AltGr+ A+ A- AltGr- Alt-", 0},
+        {"both Alts held, then Enter", "Alt+ AltGr+ Enter+ Enter- AltGr- Alt-", "", 1},
         {"the Down arrow held across F11", "Down+ Down* F11+ F11- Down* Down-", "Down+ Down* Down* Down-", 1},
         {"the Down arrow held across Alt+Enter", "Down+ Alt+ Enter+ Enter- Alt- Down-", "Down+ Down-", 1},
         {"another function key", "F10+ F10-", "F10+ F10-", 0},

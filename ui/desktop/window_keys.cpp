@@ -9,7 +9,7 @@ namespace {
 bool isAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 bool isEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
-void add(WindowKeys::Step& step, const SDL_KeyboardEvent& key) { step.pass[step.count++] = key; }
+void add(WindowKeys::Step& step, const SDL_KeyboardEvent& key) { step.pass.at(step.count++) = key; }
 
 }  // namespace
 

@@ -26,8 +26,9 @@ public:
         // Fullscreen is to be turned on or off.
         bool toggleFullscreen = false;
         // The key events the game is to hear, in order: none, the event
-        // itself, or a held-back Alt press and then the event.
-        std::array<SDL_KeyboardEvent, 2> pass{};
+        // itself, or the held-back Alt presses (both Alt keys may be held)
+        // and then the event.
+        std::array<SDL_KeyboardEvent, 3> pass{};
         std::size_t count = 0;
     };
 

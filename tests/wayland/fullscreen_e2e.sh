@@ -3,11 +3,13 @@
 # and Alt+Enter each cover the output with the playfield at the largest
 # whole scale it holds, centred on black, and bring the window back at its
 # size; neither starts a game on the title; and a Down arrow held across F11
-# fires one ball with its whole charge. The output is 1000 x 700 in desktop
-# units, which holds the playfield twice; at output scale 2 every pixel of
-# it is then 4 x 4 on the screen (SDL 2.26 enlarges the window's surface,
-# drawn in desktop units, to the output's scale). Every check reads a
-# screenshot.
+# fires one ball with its whole charge. At output scale 1 the output is
+# 1000 x 700, which holds the playfield twice; at output scale 2 it is
+# 640 x 480 in desktop units, which holds it once, and every pixel of it is
+# 2 x 2 on the screen (SDL 2.26 enlarges the window's surface, drawn in
+# desktop units, to the output's scale; a larger output would only make the
+# screenshots, and SDL's OpenGL enlarging every frame, slower). Every check
+# reads a screenshot.
 #
 #   fullscreen_e2e.sh DESKTOP SCALE GAME SEAT_MODULE COUNTER_REF
 #
@@ -29,7 +31,8 @@ ORANGE=255,128,0  # the title word
 WHITE=255,255,255 # the bevels
 WALL=222,222,222  # the launch-lane wall
 S=$SCALE
-OUT_W=1000 OUT_H=700  # the output, in desktop units
+# The output, in desktop units.
+if [ "$S" -eq 1 ]; then OUT_W=1000 OUT_H=700; else OUT_W=640 OUT_H=480; fi
 
 wl_workdir
 case $WL_KIND in

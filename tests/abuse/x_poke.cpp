@@ -12,8 +12,9 @@
 //       of them. Everything pressed is released at the end.
 //   x_poke desktop SECONDS SEED
 //       what a desktop can do to the game's windows, several times a second:
-//       move them (off the screen too), resize them (though the game asks
-//       for a fixed size), hide and show them again, raise and lower them.
+//       move them (off the screen too), resize them (below the size the
+//       game asks for too: with no window manager nothing holds a window
+//       to it), hide and show them again, raise and lower them.
 //       At the end every window is shown again where it was, at its size.
 //   x_poke watch WINDOW SECONDS X Y WIDTH HEIGHT R,G,B COUNT
 //       reads the rectangle of WINDOW over and over, as fast as the server

@@ -132,7 +132,7 @@ void GameWindow::closeBox() {
     SDL_Event typed;
     while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) {
         const WindowKeys::Step step = windowKeys_.filter(typed.key);
-        if (step.toggleFullscreen) toggleFullscreen();
+        if (step.toggleFullscreen) toggleWanted_ = !toggleWanted_;
         for (std::size_t i = 0; i < step.count; ++i) {
             SDL_Event passed{};
             passed.key = step.pass[i];
@@ -149,7 +149,16 @@ bool GameWindow::fullscreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void GameWindow::toggleFullscreen() {
+void GameWindow::followFullscreenKeys() {
+    // A desktop takes its time to make a window fullscreen and back, and
+    // SDL waits for it (some 25 ms with a window manager, 70 without): a
+    // key held down or typed over and over would hold the loop up for that
+    // long each time. So the keys only say what is wanted, two presses
+    // cancelling out, and the window follows once the keys queued so far
+    // are handled. The desktop may turn fullscreen on or off by itself too:
+    // the keys toggle whatever it is then.
+    if (!toggleWanted_ || SDL_HasEvents(SDL_KEYDOWN, SDL_KEYUP) == SDL_TRUE) return;
+    toggleWanted_ = false;
     const Uint32 wanted = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Rect before{};
     SDL_GetWindowPosition(window_.get(), &before.x, &before.y);
@@ -268,7 +277,7 @@ bool GameWindow::handle(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return handleForGame(event);
     // The window's own keys first: the game never hears them.
     const WindowKeys::Step step = windowKeys_.filter(event.key);
-    if (step.toggleFullscreen) toggleFullscreen();
+    if (step.toggleFullscreen) toggleWanted_ = !toggleWanted_;
     for (std::size_t i = 0; i < step.count; ++i) {
         SDL_Event passed{};
         passed.key = step.pass[i];
@@ -322,6 +331,7 @@ void GameWindow::run(LoopObserver* observer) {
     observer_ = observer;
     SDL_Event event;
     for (;;) {
+        followFullscreenKeys();
         // No ticks while the box is open: the game is stopped in it.
         if (box_ || !schedule_.running()) {
             if (SDL_WaitEvent(&event) == 0) {

@@ -109,7 +109,9 @@ private:
     bool handle(const SDL_Event& event);
     // An event once the window has taken its own keys out.
     bool handleForGame(const SDL_Event& event);
-    void toggleFullscreen();
+    // Turns fullscreen on or off if the window's keys asked for it and no
+    // key waits in the queue.
+    void followFullscreenKeys();
     bool handleWhileBoxOpen(const SDL_Event& event);
     void tick();
     // What follows every event the game handled: the timer follows the
@@ -151,7 +153,10 @@ private:
         friend bool operator==(const SurfaceSeen&, const SurfaceSeen&) = default;
     } viewOf_;
     PlayfieldPlace place_;
-    // The window's place and size before fullscreen, to go back to.
+    // Whether the window's keys asked for fullscreen to be turned on or off
+    // (an odd number of presses), and the window's place and size before
+    // fullscreen, to go back to.
+    bool toggleWanted_ = false;
     std::optional<SDL_Rect> windowed_;
     // What is handed to the display, in the window's pixels.
     std::vector<SDL_Rect> handed_;

@@ -4,10 +4,10 @@
 # every modifier, keys held long enough to auto-repeat, the focus thrown
 # between the game window, its game-over box and nowhere, and now and then a
 # click. All the while, the desktop moves, resizes, hides and restacks the
-# game's windows. The game must live through it, then still be played as
-# usual: shots to a game-over box, Return to close it, the title, a key to
-# start, the playfield moving. Then the window's close must end it cleanly
-# within 2 s.
+# game's windows, and the storm's F11 and Alt+Enter turn fullscreen on and
+# off. The game must live through it, then still be played as usual: shots
+# to a game-over box, Return to close it, the title, a key to start, the
+# playfield moving. Then the window's close must end it cleanly within 2 s.
 #
 #   tests/abuse/key_storm.sh PATH/TO/zorukaminan PATH/TO/x_poke [SECONDS] [SEED]
 set -u
@@ -40,9 +40,17 @@ done
 wait "$storm_pid" || e2e_fail "x_poke storm failed: $(cat "$E2E_DIR/x_poke.err")"
 wait "$desktop_pid" || e2e_fail "x_poke desktop failed: $(cat "$E2E_DIR/desktop.err")"
 cat "$E2E_DIR/x_poke.out" "$E2E_DIR/desktop.out"
-# The desktop put the window back; read where, to the pixel.
+# The desktop put the window back; read where, to the pixel. The storm's
+# F11 and Alt+Enter may have left it fullscreen, over the whole screen: the
+# playfield lies centred in it, at the largest whole scale it holds.
 read -r GX GY GW GH < <(e2e_geometry "$WIN")
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
+S=$((GW / 326 < GH / 307 ? GW / 326 : GH / 307))
+[ "$S" -ge 1 ] || S=1
+PX=$(((GW - 326 * S) / 2)) PY=$(((GH - 307 * S) / 2))
+[ "$PX" -ge 0 ] || PX=0
+[ "$PY" -ge 0 ] || PY=0
+echo "key_storm: after the storm the window is ${GW} x ${GH} at ($GX, $GY), the playfield ${S}x at ($PX, $PY) in it"
 
 # ---- after the storm, the game plays as before ----------------------------------
 # Whatever the storm left open is closed the usual way. A box the storm's
@@ -64,7 +72,8 @@ xdotool windowfocus "$BOX"
 xdotool key Return
 e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"
 deadline=$((SECONDS + 20))
-until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 29 326 70 "$ORANGE")" -gt 500 ]; do
+until abuse_shot title &&
+    [ "$(e2e_count "$E2E_DIR/title.png" "$PX" $((PY + 29 * S)) $((326 * S)) $((70 * S)) "$ORANGE")" -gt $((500 * S * S)) ]; do
     [ $SECONDS -le $deadline ] || e2e_fail "after the storm: no title after the box"
     sleep 0.1
 done

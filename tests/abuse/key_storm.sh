@@ -40,17 +40,25 @@ done
 wait "$storm_pid" || e2e_fail "x_poke storm failed: $(cat "$E2E_DIR/x_poke.err")"
 wait "$desktop_pid" || e2e_fail "x_poke desktop failed: $(cat "$E2E_DIR/desktop.err")"
 cat "$E2E_DIR/x_poke.out" "$E2E_DIR/desktop.out"
-# The desktop put the window back; read where, to the pixel. The storm's
-# F11 and Alt+Enter may have left it fullscreen, over the whole screen: the
-# playfield lies centred in it, at the largest whole scale it holds.
-read -r GX GY GW GH < <(e2e_geometry "$WIN")
+# The storm's F11 and Alt+Enter turn fullscreen on and off, and the last of
+# them may come after the desktop put the window back: the game then puts
+# it where it was before its fullscreen, anywhere the storm had moved it.
+# Once the window stays where it is, it is put in sight again, as a desktop
+# would, and so is a box left open.
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
-S=$((GW / 326 < GH / 307 ? GW / 326 : GH / 307))
-[ "$S" -ge 1 ] || S=1
-PX=$(((GW - 326 * S) / 2)) PY=$(((GH - 307 * S) / 2))
-[ "$PX" -ge 0 ] || PX=0
-[ "$PY" -ge 0 ] || PY=0
-echo "key_storm: after the storm the window is ${GW} x ${GH} at ($GX, $GY), the playfield ${S}x at ($PX, $PY) in it"
+deadline=$((SECONDS + 20))
+last=
+until [ -n "$last" ] && [ "$(e2e_geometry "$WIN")" = "$last" ]; do
+    [ $SECONDS -le $deadline ] || e2e_fail "after the storm: the game window does not stay put"
+    last=$(e2e_geometry "$WIN")
+    sleep 0.5
+done
+xdotool windowsize "$WIN" 326 307
+xdotool windowmove "$WIN" 0 0
+e2e_wait_geometry "$WIN" "0 0 326 307" 10 || e2e_fail "after the storm: the window is $(e2e_geometry "$WIN")"
+BOX=$(e2e_window_named "GAME OVER")
+[ -z "$BOX" ] || xdotool windowmove "$BOX" 0 320
+read -r GX GY GW GH < <(e2e_geometry "$WIN")
 
 # ---- after the storm, the game plays as before ----------------------------------
 # Whatever the storm left open is closed the usual way. A box the storm's
@@ -72,8 +80,7 @@ xdotool windowfocus "$BOX"
 xdotool key Return
 e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"
 deadline=$((SECONDS + 20))
-until abuse_shot title &&
-    [ "$(e2e_count "$E2E_DIR/title.png" "$PX" $((PY + 29 * S)) $((326 * S)) $((70 * S)) "$ORANGE")" -gt $((500 * S * S)) ]; do
+until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 29 326 70 "$ORANGE")" -gt 500 ]; do
     [ $SECONDS -le $deadline ] || e2e_fail "after the storm: no title after the box"
     sleep 0.1
 done

@@ -2,7 +2,9 @@
 // "持ち球 29", for the Wayland tests and the X11 fullscreen test to find in
 // their screenshots.
 //
-//   wayland_counter_ref OUT.ppm SCALE
+//   wayland_counter_ref OUT.ppm SCALE [BALLS]
+//
+// (BALLS, 29 unless given, for a counter at another number.)
 //
 // Draws a frame holding nothing but that counter with the desktop's own
 // drawing code, at SCALE (1 to 4), and writes the counter's rows below the
@@ -12,6 +14,7 @@
 // showing 29 balls matches it pixel for pixel.
 #include "ui/desktop/game_font.h"
 #include "ui/contract/game_texts.h"
+#include "ui/contract/platform.h"
 #include "ui/desktop/pictures.h"
 #include "ui/desktop/playfield.h"
 
@@ -30,18 +33,19 @@ constexpr int kTop = 289;
 constexpr int kLeft = 0;
 constexpr int kWidth = 97;  // Label2's width
 constexpr int kHeight = zk::ui::kClientHeight - kTop;
-constexpr const char* kCounter = "持ち球 29";
+constexpr zk::Number kBallsAfterOneShot = 29;
 
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 
-void writeCounter(const char* path, int scale) {
+void writeCounter(const char* path, int scale, zk::Number balls) {
     if (TTF_Init() != 0) throw zk::ui::Error(std::string("cannot start the font renderer: ") + TTF_GetError());
     zk::ui::GameFont font(zk::ui::everyTextTheGameShows());
     zk::Frame frame;
     frame.title.visible = false;
-    frame.label2 = zk::ShortText(kCounter);
+    // As the game writes it (ui/contract/platform.h).
+    frame.label2 = zk::ShortText("持ち球").append(zk::spacedNumberText(balls));
 
     const zk::ui::SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(
         0, zk::ui::kClientWidth * scale, zk::ui::kClientHeight * scale, 32, SDL_PIXELFORMAT_RGB888));
@@ -66,13 +70,14 @@ void writeCounter(const char* path, int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int scale = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (scale < 1 || scale > 4) {
-        std::fprintf(stderr, "usage: wayland_counter_ref OUT.ppm SCALE (1 to 4)\n");
+    const int scale = argc == 3 || argc == 4 ? std::atoi(argv[2]) : 0;
+    const zk::Number balls = argc == 4 ? std::atoll(argv[3]) : kBallsAfterOneShot;
+    if (scale < 1 || scale > 4 || balls < 0 || balls > 9999) {
+        std::fprintf(stderr, "usage: wayland_counter_ref OUT.ppm SCALE (1 to 4) [BALLS (0 to 9999)]\n");
         return 2;
     }
     try {
-        writeCounter(argv[1], scale);
+        writeCounter(argv[1], scale, balls);
         TTF_Quit();
         return 0;
     } catch (const std::exception& failure) {

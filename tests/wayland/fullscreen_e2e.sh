@@ -2,8 +2,8 @@
 # The game fullscreen on a Wayland desktop, as a native Wayland program: F11
 # and Alt+Enter each cover the output with the playfield at the largest
 # whole scale it holds, centred on black, and bring the window back at its
-# size; neither starts a game on the title; and a Down arrow held across F11
-# fires one ball with its whole charge. At output scale 1 the output is
+# size; neither starts a game on the title nor fires a ball in play, and the
+# keys play on in fullscreen and after it. At output scale 1 the output is
 # 1000 x 700, which holds the playfield twice; at output scale 2 it is
 # 640 x 480 in desktop units, which holds it once, and every pixel of it is
 # 2 x 2 on the screen (SDL 2.26 enlarges the window's surface, drawn in
@@ -149,39 +149,42 @@ done
 sleep 0.5
 expect_title title-still
 
-# ---- a Down arrow held across F11 fires one ball, fully charged ------------------
+# ---- in play: F11 fires nothing, and the keys play on in fullscreen ----------------
+# A tap of the Down arrow is a shot with no charge, which no pocket reaches:
+# each leaves the counter one ball lower for good. (The whole charge of a
+# Down arrow held across F11 is counted in ticks by the test in memory and
+# watched on the rail by the X11 test; here a busy machine gives the game
+# too few ticks to tell.)
+counter_reads() {
+    local balls=$1 deadline=$((SECONDS + 10)) name
+    "$COUNTER_REF" "$WL_DIR/counter-$balls.ppm" $((B / S)) "$balls" || e2e_fail "cannot draw the reference counter"
+    convert "$WL_DIR/counter-$balls.ppm" -sample "$((100 * S))%" "$WL_DIR/counter-$balls.png"
+    while :; do
+        wl_game_alive
+        name="$2-$WL_SHOTS"
+        wl_shot "$name"
+        convert "$WL_DIR/$name.png" -crop "$((97 * B))x$((18 * B))+0+$((289 * B))" +repage "$WL_DIR/$name-counter.png"
+        wl_same "counter-$balls" "$name-counter" && return 0
+        [ $SECONDS -le $deadline ] || e2e_fail "$name: the counter does not read 持ち球 $balls"
+    done
+}
 wl_key_tap space
 expect_playfield playfield
-# Held well past a whole charge (16 ticks), F11 typed a moment after the
-# press. (wtype's keyboard lets go of its keys when it exits: one wtype
-# holds Down, types F11 and lets go.)
-case $WL_KIND in
-weston)
-    printf 'key %d 1\n' "$(wl_evdev_code Down)" >"$WL_RUNTIME/input"
-    sleep 0.1
-    wl_key_tap F11
-    sleep 0.8
-    printf 'key %d 0\n' "$(wl_evdev_code Down)" >"$WL_RUNTIME/input"
-    ;;
-sway) wtype -P Down -s 100 -k F11 -s 800 -p Down ;;
-esac
+counter_reads 30 start
+wl_key_tap F11
 expect_view "$FULL" "F11 in play"
 fullscreen_place
 expect_playfield playfield-full
-# One ball gone: the counter reads 持ち球 29, drawn at the playfield's scale
-# and enlarged to the output's.
-"$COUNTER_REF" "$WL_DIR/counter-29.ppm" $((B / S)) || e2e_fail "cannot draw the reference counter"
-convert "$WL_DIR/counter-29.ppm" -sample "$((100 * S))%" "$WL_DIR/counter-29.png"
-deadline=$((SECONDS + 10))
-while :; do
-    wl_game_alive
-    name="fired-$WL_SHOTS"
-    wl_shot "$name"
-    convert "$WL_DIR/$name.png" -crop "$((97 * B))x$((18 * B))+0+$((289 * B))" +repage "$WL_DIR/$name-counter.png"
-    wl_same counter-29 "$name-counter" && break
-    [ $SECONDS -le $deadline ] || e2e_fail "$name: the counter does not read 持ち球 29 after one shot"
-done
+counter_reads 30 full
+wl_key_tap Down
+counter_reads 29 full-shot
+wl_key_with alt Return
+expect_view "$WINDOWED" "Alt+Enter in play"
+windowed_place
+counter_reads 29 back
+wl_key_tap Down
+counter_reads 28 back-shot
 
 wl_game_alive
 [ ! -s "$WL_DIR/game.err" ] || e2e_fail "the game wrote to stderr: $(cat "$WL_DIR/game.err")"
-echo "fullscreen_e2e: $WL_KIND at scale $S: F11 and Alt+Enter there and back, a charge held across F11: passed"
+echo "fullscreen_e2e: $WL_KIND at scale $S: F11 and Alt+Enter there and back, on the title and in play: passed"

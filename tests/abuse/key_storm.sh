@@ -4,10 +4,10 @@
 # every modifier, keys held long enough to auto-repeat, the focus thrown
 # between the game window, its game-over box and nowhere, and now and then a
 # click. All the while, the desktop moves, resizes, hides and restacks the
-# game's windows, and the storm's F11 and Alt+Enter turn fullscreen on and
-# off. The game must live through it, then still be played as usual: shots
-# to a game-over box, Return to close it, the title, a key to start, the
-# playfield moving. Then the window's close must end it cleanly within 2 s.
+# game's windows. The game must live through it, then still be played as
+# usual: shots to a game-over box, Return to close it, the title, a key to
+# start, the playfield moving. Then the window's close must end it cleanly
+# within 2 s.
 #
 #   tests/abuse/key_storm.sh PATH/TO/zorukaminan PATH/TO/x_poke [SECONDS] [SEED]
 set -u
@@ -40,25 +40,9 @@ done
 wait "$storm_pid" || e2e_fail "x_poke storm failed: $(cat "$E2E_DIR/x_poke.err")"
 wait "$desktop_pid" || e2e_fail "x_poke desktop failed: $(cat "$E2E_DIR/desktop.err")"
 cat "$E2E_DIR/x_poke.out" "$E2E_DIR/desktop.out"
-# The storm's F11 and Alt+Enter turn fullscreen on and off, and the last of
-# them may come after the desktop put the window back: the game then puts
-# it where it was before its fullscreen, anywhere the storm had moved it.
-# Once the window stays where it is, it is put in sight again, as a desktop
-# would, and so is a box left open.
-kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
-deadline=$((SECONDS + 20))
-last=
-until [ -n "$last" ] && [ "$(e2e_geometry "$WIN")" = "$last" ]; do
-    [ $SECONDS -le $deadline ] || e2e_fail "after the storm: the game window does not stay put"
-    last=$(e2e_geometry "$WIN")
-    sleep 0.5
-done
-xdotool windowsize "$WIN" 326 307
-xdotool windowmove "$WIN" 0 0
-e2e_wait_geometry "$WIN" "0 0 326 307" 10 || e2e_fail "after the storm: the window is $(e2e_geometry "$WIN")"
-BOX=$(e2e_window_named "GAME OVER")
-[ -z "$BOX" ] || xdotool windowmove "$BOX" 0 320
+# The desktop put the window back; read where, to the pixel.
 read -r GX GY GW GH < <(e2e_geometry "$WIN")
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
 
 # ---- after the storm, the game plays as before ----------------------------------
 # Whatever the storm left open is closed the usual way. A box the storm's

@@ -6,10 +6,11 @@
 //       button is clicked: a WM_DELETE_WINDOW message
 //   x_poke storm SECONDS SEED [EVENTS_A_SECOND]
 //       a storm of key events through XTest (default 5000 a second): every
-//       key of the keyboard, the modifiers more often, keys held long enough
-//       to auto-repeat, the keyboard focus thrown between the game's windows
-//       and away from them, and now and then a click or a wheel turn on one
-//       of them. Everything pressed is released at the end.
+//       key of the keyboard but the game window's own (F11, Alt+Enter), the
+//       modifiers more often, keys held long enough to auto-repeat, the
+//       keyboard focus thrown between the game's windows and away from
+//       them, and now and then a click or a wheel turn on one of them.
+//       Everything pressed is released at the end.
 //   x_poke desktop SECONDS SEED
 //       what a desktop can do to the game's windows, several times a second:
 //       move them (off the screen too), resize them (below the size the
@@ -127,28 +128,41 @@ public:
         int low = 0;
         int high = 0;
         XDisplayKeycodes(display_, &low, &high);
+        // The game window's own keys, F11 and Alt+Enter, turn fullscreen on
+        // and off. On a server with no window manager nothing then puts
+        // the window back where the desktop in the storm left it, so the
+        // storm types neither: no F11, and Enter only with no Alt held.
+        // (The window's keys have tests of their own: WindowOwnKeys in
+        // memory, fullscreen_e2e on a desktop.)
+        const KeyCode f11 = XKeysymToKeycode(display_, XK_F11);
+        for (KeySym sym : {XK_Return, XK_KP_Enter}) enters_.push_back(XKeysymToKeycode(display_, sym));
         for (int code = low; code <= high; ++code) {
-            if (XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0) != NoSymbol) {
-                keys_.push_back(static_cast<KeyCode>(code));
+            const auto key = static_cast<KeyCode>(code);
+            if (XkbKeycodeToKeysym(display_, key, 0, 0) != NoSymbol && key != f11 &&
+                std::find(enters_.begin(), enters_.end(), key) == enters_.end()) {
+                keys_.push_back(key);
             }
         }
-        // Every key bound to a modifier: Shift, Lock, Control, Mod1..Mod5.
+        // Every key bound to a modifier: Shift, Lock, Control, Mod1..Mod5;
+        // the Alt keys are those of Mod1.
         XModifierKeymap* map = XGetModifierMapping(display_);
         for (int i = 0; i < 8 * map->max_keypermod; ++i) {
             const KeyCode code = map->modifiermap[i];
             if (code != 0 && std::find(modifiers_.begin(), modifiers_.end(), code) == modifiers_.end()) {
                 modifiers_.push_back(code);
             }
+            if (code != 0 && i / map->max_keypermod == Mod1MapIndex) alts_.push_back(code);
         }
         XFreeModifiermap(map);
         for (KeySym sym : {XK_Down, XK_Return, XK_Escape, XK_space, XK_KP_Enter}) {
             const KeyCode code = XKeysymToKeycode(display_, sym);
             if (code != 0) (sym == XK_Down ? down_ : closers_).push_back(code);
         }
+        escape_ = XKeysymToKeycode(display_, XK_Escape);
         className_ = "zorukaminan";
     }
 
-    bool usable() const { return !keys_.empty() && !down_.empty() && !closers_.empty(); }
+    bool usable() const { return !keys_.empty() && !down_.empty() && !closers_.empty() && escape_ != 0; }
 
     void run(double seconds, double perSecond) {
         // Auto-repeat on and quick, so held keys repeat many times a second.
@@ -226,7 +240,13 @@ private:
         if (roll < 300) {
             toggle(pickFrom(down_), now);  // play: charge and fire
         } else if (roll < 400) {
-            toggle(pickFrom(closers_), now);
+            KeyCode closer = pickFrom(closers_);
+            const bool altHeld = std::any_of(alts_.begin(), alts_.end(), [&](KeyCode alt) { return held_.count(alt) > 0; });
+            if (altHeld && std::find(enters_.begin(), enters_.end(), closer) != enters_.end() &&
+                held_.count(closer) == 0) {
+                closer = escape_;
+            }
+            toggle(closer, now);
         } else if (roll < 600) {
             toggle(pickFrom(modifiers_.empty() ? keys_ : modifiers_), now);
         } else if (roll < 995) {
@@ -315,6 +335,9 @@ private:
     std::vector<KeyCode> modifiers_;
     std::vector<KeyCode> down_;
     std::vector<KeyCode> closers_;
+    std::vector<KeyCode> enters_;  // Return and the keypad's Enter
+    std::vector<KeyCode> alts_;
+    KeyCode escape_ = 0;
     std::map<KeyCode, Clock::time_point> held_;
     std::set<Window> seen_;  // the game window and each game-over box
     std::string className_;

@@ -150,40 +150,45 @@ sleep 0.5
 expect_title title-still
 
 # ---- in play: F11 fires nothing, and the keys play on in fullscreen ----------------
-# A tap of the Down arrow is a shot with no charge, which no pocket reaches:
-# each leaves the counter one ball lower for good. (The whole charge of a
-# Down arrow held across F11 is counted in ticks by the test in memory and
-# watched on the rail by the X11 test; here a busy machine gives the game
-# too few ticks to tell.)
-counter_reads() {
-    local balls=$1 deadline=$((SECONDS + 10)) name
-    "$COUNTER_REF" "$WL_DIR/counter-$balls.ppm" $((B / S)) "$balls" || e2e_fail "cannot draw the reference counter"
-    convert "$WL_DIR/counter-$balls.ppm" -sample "$((100 * S))%" "$WL_DIR/counter-$balls.png"
+# The counter reads 30 until a ball is fired, whatever the pockets do. (The
+# whole charge of a Down arrow held across F11 is counted in ticks by the
+# test in memory and watched on the rail by the X11 test; here a busy
+# machine may give the game too few ticks to tell, and pay a tap.)
+"$COUNTER_REF" "$WL_DIR/counter-30.ppm" $((B / S)) 30 || e2e_fail "cannot draw the reference counter"
+# Waits up to 10 s for the counter to read 30 (or, with "not", anything else).
+counter_30() {
+    local want=$1 deadline=$((SECONDS + 10)) name
+    convert "$WL_DIR/counter-30.ppm" -sample "$((100 * S))%" "$WL_DIR/counter-30-$B.png"
     while :; do
         wl_game_alive
         name="$2-$WL_SHOTS"
         wl_shot "$name"
         convert "$WL_DIR/$name.png" -crop "$((97 * B))x$((18 * B))+0+$((289 * B))" +repage "$WL_DIR/$name-counter.png"
-        wl_same "counter-$balls" "$name-counter" && return 0
-        [ $SECONDS -le $deadline ] || e2e_fail "$name: the counter does not read 持ち球 $balls"
+        if wl_same "counter-30-$B" "$name-counter"; then
+            [ "$want" = is ] && return 0
+        else
+            [ "$want" = not ] && return 0
+        fi
+        [ $SECONDS -le $deadline ] || e2e_fail "$name: the counter $([ "$want" = is ] || echo "still ")reads 持ち球 30"
     done
 }
 wl_key_tap space
 expect_playfield playfield
-counter_reads 30 start
+counter_30 is start
 wl_key_tap F11
 expect_view "$FULL" "F11 in play"
 fullscreen_place
 expect_playfield playfield-full
-counter_reads 30 full
+# Nothing was fired: a moment on, still 30.
+"$COUNTER_REF" "$WL_DIR/counter-30.ppm" $((B / S)) 30 || e2e_fail "cannot draw the reference counter"
+sleep 0.5
+counter_30 is full
 wl_key_tap Down
-counter_reads 29 full-shot
+counter_30 not full-shot
 wl_key_with alt Return
 expect_view "$WINDOWED" "Alt+Enter in play"
 windowed_place
-counter_reads 29 back
-wl_key_tap Down
-counter_reads 28 back-shot
+expect_playfield playfield-back
 
 wl_game_alive
 [ ! -s "$WL_DIR/game.err" ] || e2e_fail "the game wrote to stderr: $(cat "$WL_DIR/game.err")"

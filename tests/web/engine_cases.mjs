@@ -84,20 +84,20 @@ async function holdForTicks(tab, ticks, press, release) {
 // which a look from outside may miss. Started before the shot; resolves
 // to a wait for the sight.
 async function watchTopRail(tab) {
-    await tab.evaluate(() => {
+    await tab.evaluate(([r, g, b], width) => {
         window.onTopRailSeen = false;
         const canvas = document.querySelector('#playfield canvas');
-        const k = canvas.width / 326;
+        const k = canvas.width / width;
         const context = canvas.getContext('2d');
         const look = () => {
             const data = context.getImageData(70 * k, 0, 170 * k, 16 * k).data;
             let n = 0;
-            for (let i = 0; i < data.length; i += 4) n += data[i] === 198 && data[i + 1] === 198 && data[i + 2] === 198 ? 1 : 0;
+            for (let i = 0; i < data.length; i += 4) n += data[i] === r && data[i + 1] === g && data[i + 2] === b ? 1 : 0;
             if (n > 20 * k * k) window.onTopRailSeen = true;
             else requestAnimationFrame(look);
         };
         requestAnimationFrame(look);
-    });
+    }, kBallGrey, kWidth);
     return () => tab.waitUntil('the ball on the top rail', () => window.onTopRailSeen);
 }
 
@@ -183,7 +183,7 @@ const cases = [
         await waitForScreen(tab, 'the title panel on the screen', (shot) => {
             const orange = countColour(shot, place, title, kTitleOrange);
             const shadow = countColour(shot, place, title, kTitleShadow);
-            const wall = countColour(shot, place, kLaneWall, kWallGrey);
+            const wall = countColour(shot, place, { x: 20, y: 80, w: 10, h: 150 }, kWallGrey);
             if (orange <= 500 || shadow <= 50) return `the title word: ${orange} orange, ${shadow} shadow pixels`;
             return wall === 0 ? null : `the lane wall shows through the title (${wall} pixels)`;
         });

@@ -123,6 +123,11 @@ class PuppeteerEngine {
         return this.browser.version();
     }
 
+    // The processes whose trees are the browser (for its CPU time).
+    processIds() {
+        return [this.browser.process().pid];
+    }
+
     // A page of its own at `scale` device pixels a CSS pixel, in front: a
     // hidden page runs no ticks.
     async open(url, { width, height, scale = 1 }) {
@@ -299,7 +304,7 @@ async function startXvfb() {
         xvfb.on('error', (error) => { clearTimeout(timer); reject(new Error(`cannot start Xvfb: ${error.message}`)); });
         xvfb.on('exit', (code) => { clearTimeout(timer); reject(new Error(`Xvfb exited (${code}): ${output()}`)); });
     });
-    return { display, stop: () => stopChild(xvfb) };
+    return { display, pid: xvfb.pid, stop: () => stopChild(xvfb) };
 }
 
 // Ends a child and waits until it has gone.
@@ -336,7 +341,7 @@ async function startWebKit(display, scale) {
         }).build();
         await driver.manage().setTimeouts({ script: kPollMs + kPatienceMs, pageLoad: kPatienceMs });
         return {
-            driver, scale, inUse: false, output,
+            driver, scale, inUse: false, output, pid: driverProcess.pid,
             stop: async () => {
                 await driver.quit().catch(() => {});
                 await stopChild(driverProcess);
@@ -363,6 +368,13 @@ class WebKitEngine {
     async version() {
         const { driver } = await this.browser(1);
         return `WebKitGTK ${(await driver.getCapabilities()).get('browserVersion')}`;
+    }
+
+    // The browsers' trees (each under its driver) and the X server they
+    // show on, which draws what they show.
+    async processIds() {
+        const browsers = await Promise.all([...this.browsers.values()]);
+        return [this.xvfb.pid, ...browsers.map((b) => b.pid)];
     }
 
     // The viewport is what the window leaves inside its own frame and

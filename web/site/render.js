@@ -238,6 +238,12 @@ export class PlayfieldRenderer {
         this.setScale(1, 1);
     }
 
+    // Whether what is drawn goes to the screen without waiting for the
+    // browser's next frame, as the browser says.
+    get desynchronized() {
+        return this.context.getContextAttributes?.().desynchronized === true;
+    }
+
     // `factor` CSS pixels a playfield pixel (a whole number, or less than 1
     // where not even the playfield's own size fits), and the device's
     // pixels a CSS pixel. The next frame is drawn whole.

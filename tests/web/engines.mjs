@@ -182,8 +182,8 @@ function webDriverKey(key) {
 // WebDriver awaits one a script returns.
 const kEvaluate = 'const [source, args] = arguments; return eval(`(${source})`)(...args);';
 // Polls `fn(...args)` in the page (awaited, if it is async), every few
-// milliseconds, for at most `ms`; answers whether it came true. A wait longer than WebDriver's
-// script timeout is made of several of these.
+// milliseconds, for at most `ms`; answers whether it came true. A wait
+// longer than WebDriver's script timeout is made of several of these.
 const kPoll = `const [source, args, ms, done] = arguments;
 const fn = eval(\`(\${source})\`);
 const until = performance.now() + ms;
@@ -194,6 +194,8 @@ const look = () => Promise.resolve().then(() => fn(...args)).then((value) => {
 }, (e) => done({ error: String((e && e.message) || e) }));
 look();`;
 const kPollMs = 5000;
+// How long a resized window is given to tell its page.
+const kResizeMs = 2000;
 
 class WebDriverTab {
     constructor(browser) {
@@ -385,17 +387,29 @@ class WebKitEngine {
         const browser = await this.browser(scale);
         if (browser.inUse) throw new Error('one page at a time in a WebKit browser');
         browser.inUse = true;
-        const tab = new WebDriverTab(browser);
-        const window = browser.driver.manage().window();
-        const inner = () => browser.driver.executeScript(() => [innerWidth, innerHeight]);
-        for (let tries = 0; tries < 3; ++tries) {
-            const [w, h] = await inner();
-            if (w === width && h === height) break;
-            const outer = await window.getRect();
-            await window.setRect({ width: outer.width + width - w, height: outer.height + height - h });
+        try {
+            const tab = new WebDriverTab(browser);
+            const window = browser.driver.manage().window();
+            const inner = () => browser.driver.executeScript(() => [innerWidth, innerHeight]);
+            // A window still being shown may tell sizes of nothing yet, or
+            // of a half pixel: whole sizes, never below the viewport's.
+            const size = (outer, viewport, want) => Math.max(want, Math.round(outer + want - viewport));
+            for (let tries = 0; tries < 4; ++tries) {
+                const [w, h] = await inner();
+                if (w === width && h === height) break;
+                const outer = await window.getRect();
+                await window.setRect({ width: size(outer.width, w, width), height: size(outer.height, h, height) });
+                // The page hears of its new size a moment later (if at all:
+                // the toolbar may keep the window wider).
+                await browser.driver.executeAsyncScript(kPoll, ((w, h) => innerWidth !== w || innerHeight !== h).toString(),
+                    [w, h], kResizeMs);
+            }
+            await tab.goto(url);
+            return tab;
+        } catch (error) {
+            browser.inUse = false;
+            throw error;
         }
-        await tab.goto(url);
-        return tab;
     }
 
     async close() {

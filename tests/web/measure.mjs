@@ -6,6 +6,7 @@
 //   node tests/web/measure.mjs [--engine chromium|firefox|webkit]
 //                              [--site build-web/site] [--seconds 10]
 //                              [--rounds 3] [--settle 2] [--loads 15]
+//                              [--pages game,floor,pixel,empty]
 //                              [--no-lighthouse])
 //
 // In Chromium (the default) all of the below; in Firefox and WebKit
@@ -27,9 +28,9 @@
 //   below, a floor page whose canvas has, each frame, the rectangles the
 //   game changes filled with a colour (recorded from one run of the game
 //   at each scale with the same player). Each page in a fresh browser of
-//   its own; in each of --rounds rounds the four pages run at the same
-//   time, played alike, so a change in the machine's speed falls on all of
-//   them alike (this machine's speed swings by half within minutes, which
+//   its own; in each of --rounds rounds the pages (--pages, by default
+//   all four) run at the same time, played alike, so a change in the
+//   machine's speed falls on all of them alike (this machine's speed swings by half within minutes, which
 //   one page after another turned into ratios from 0.7 to 1.4). Each is
 //   measured from --settle seconds after the pages are up, past their
 //   loads. Two figures each:
@@ -69,11 +70,19 @@ const rounds = Number(option('rounds', '3'));
 const loads = Number(option('loads', '15'));
 const settle = Number(option('settle', '2'));
 const engineName = option('engine', 'chromium');
+// The pages of a round, the game and the pixel page at least: four WebKit
+// browsers at once, each compositing with software GL, keep two cores
+// busy at scale 2, and then a page drawing on animation frames gets fewer
+// than the game does.
+const kAllPages = ['game', 'floor', 'pixel', 'empty'];
+const pagesWanted = option('pages', kAllPages.join(',')).split(',');
 const inChromium = engineName === 'chromium';
 const withLighthouse = inChromium && !process.argv.includes('--no-lighthouse');
-if (!(seconds > 0) || !(loads > 0) || !(rounds > 0) || !(settle >= 0) || !kEngineNames.includes(engineName)) {
+const pagesRight = pagesWanted.includes('game') && pagesWanted.includes('pixel') &&
+    pagesWanted.every((what) => kAllPages.includes(what)) && new Set(pagesWanted).size === pagesWanted.length;
+if (!(seconds > 0) || !(loads > 0) || !(rounds > 0) || !(settle >= 0) || !kEngineNames.includes(engineName) || !pagesRight) {
     process.stderr.write(`usage: node tests/web/measure.mjs [--engine ${kEngineNames.join('|')}] [--site DIR] [--seconds S] ` +
-        '[--rounds N] [--settle S] [--loads N] [--no-lighthouse]\n');
+        '[--rounds N] [--settle S] [--loads N] [--pages game,pixel[,floor][,empty]] [--no-lighthouse]\n');
     process.exit(2);
 }
 try {
@@ -417,14 +426,14 @@ async function round(kinds, scale, changes) {
 }
 
 async function cpuOfPlay() {
-    const kinds = ['game', 'floor', 'pixel', 'empty'];
-    const changes = { 1: await recordChanges(1), 2: await recordChanges(2) };
+    const kinds = kAllPages.filter((what) => pagesWanted.includes(what));
+    const changes = kinds.includes('floor') ? { 1: await recordChanges(1), 2: await recordChanges(2) } : null;
     const runs = {};
     for (let n = 0; n < rounds; ++n) {
         // Each round opens the pages in another order.
         const order = kinds.map((_, i) => kinds[(i + n) % kinds.length]);
         for (const scale of [1, 2]) {
-            const results = await round(order, scale, changes[scale]);
+            const results = await round(order, scale, changes?.[scale]);
             for (const what of kinds) (runs[`${what} ${scale}`] ??= []).push(results[what]);
         }
     }
@@ -434,7 +443,7 @@ async function cpuOfPlay() {
         return `${median(values).toFixed(digits)} (${low}-${high})`;
     };
     console.log(`\nCPU per second of play in ${engineName}, ${rounds} rounds of ${seconds} s a page from ${settle} s after it is up, ` +
-        'each in a fresh browser, the four at once;');
+        `each in a fresh browser, the ${kinds.length} at once;`);
     console.log('medians of the runs, the ratios as the median of the rounds\' (lowest-highest); the main thread is ' +
         (inChromium ? 'the page\'s task time:' : 'the CPU time of the page processes\' main threads:'));
     const columns = [['scale', 5], ['page', 6], ['main thread', 19], ['whole browser', 21], ['frames/s', 8], ['main thread', 19], ['whole browser', 19]];
@@ -453,7 +462,7 @@ async function cpuOfPlay() {
         }
     }
     console.log('  goal: the game <= 1.10 x the pixel page, at scale 1 and 2');
-    for (const scale of [1, 2]) {
+    for (const scale of changes ? [1, 2] : []) {
         // What changed, and the box round it, which is what the browser's
         // compositor draws again.
         const canvas = kWidth * kHeight * scale * scale;

@@ -8,8 +8,9 @@
 // console and no uncaught exception. What the screen shows is read from
 // screenshots of the whole viewport, taken until they show what is looked
 // for: a frame drawn by WebKit can reach its screen most of a second after
-// the page drew it, and Firefox cuts a clip at a half CSS pixel otherwise
-// than the page lies.
+// the page drew it. The canvas is found on the whole viewport: Firefox
+// rounds an element's clip at a half CSS pixel otherwise than it places
+// the element.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';

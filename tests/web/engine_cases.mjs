@@ -343,10 +343,11 @@ const cases = [
         assert.equal((await shown(tab)).label2, '持ち球 0');
         const ticksAtBox = await ticks(tab);
         await tab.press('Enter');
-        await tab.waitUntil('the box closed', () => !document.getElementById('gameover').open);
-        // The title panel, on the screen too; the key that closed the box
-        // started no game.
-        assert.equal((await shown(tab)).title.visible, true);
+        // The page hears of it from the box's close event, a task after
+        // the box is shut: then the title panel is back, on the screen
+        // too, and the key that closed the box started no game.
+        await tab.waitUntil('the title panel back', () => !document.getElementById('gameover').open &&
+            window.zorukaminan.frame().title.visible);
         const place = await placeOf(tab);
         await waitForScreen(tab, 'the title panel back on the screen', (shot) => {
             const orange = countColour(shot, place, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleOrange);

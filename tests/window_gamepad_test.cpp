@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -363,6 +364,53 @@ TEST(WindowGamepads, ATriggerIsAButton) {
     EXPECT_EQ(words(rig.heard), "d u");
 }
 
+// A trigger counts as a button from exactly half its travel (the game
+// controller's trigger runs from 0 to SDL_JOYSTICK_AXIS_MAX), and the two
+// triggers are two buttons: the right one pulled while the left is held is
+// a press of its own, and so is each release. The values go to the input as
+// SDL reports a trigger, not through a virtual pad's raw axis, whose
+// scaling would blur the one step that matters.
+TEST(WindowGamepads, TriggersAreTwoButtonsFromHalfTheirTravel) {
+    constexpr Sint16 kHalf = SDL_JOYSTICK_AXIS_MAX / 2;  // 16383
+    constexpr auto kLeft = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+    constexpr auto kRight = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    struct Pull {
+        SDL_GameControllerAxis trigger;
+        Sint16 value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pull> pulls;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"one short of half is nothing", {{kLeft, kHalf - 1}}, ""},
+        {"half is a press", {{kLeft, kHalf}}, "d"},
+        {"half, then one short of it", {{kLeft, kHalf}, {kLeft, kHalf - 1}}, "d u"},
+        {"the right trigger alike", {{kRight, kHalf - 1}, {kRight, kHalf}, {kRight, 0}}, "d u"},
+        {"left, right, left back, right back",
+         {{kLeft, SDL_JOYSTICK_AXIS_MAX}, {kRight, SDL_JOYSTICK_AXIS_MAX}, {kLeft, 0}, {kRight, 0}},
+         "d d u u"},
+        {"right held while left comes and goes",
+         {{kRight, kHalf}, {kLeft, kHalf}, {kLeft, 0}, {kLeft, kHalf}},
+         "d d u d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        for (const Pull& pull : c.pulls) {
+            SDL_Event event{};
+            event.type = SDL_CONTROLLERAXISMOTION;
+            event.caxis.which = rig.pads[0].id();
+            event.caxis.axis = static_cast<Uint8>(pull.trigger);
+            event.caxis.value = pull.value;
+            push(event);
+            rig.settle();
+        }
+        EXPECT_EQ(words(rig.heard), c.heard);
+    }
+}
+
 // The keyboard's Down arrow and the pads' share one key; one release fires
 // one ball, however many hands held it, and its charge runs from the first
 // press to the last release.
@@ -438,6 +486,48 @@ TEST(WindowGamepads, APadGoneBeforeItsButtonsComeUpLetsGo) {
     EXPECT_EQ(rig.game.ballCharge[0], 3);
     EXPECT_EQ(rig.game.ballCharge[1], 2);
     EXPECT_EQ(rig.input.pads(), 0u);
+}
+
+// SDL may still deliver events of a pad after it has said the pad is gone.
+// They are not the game's: the pad's hold on the Down arrow ended when it
+// went, and a late release must not fire a second ball, nor a late press
+// start a charge that nothing would end.
+TEST(WindowGamepads, ARemovedPadsLateEventsAreIgnored) {
+    struct Case {
+        const char* name;
+        Uint32 type;
+        Uint8 button;
+    };
+    const Case cases[] = {
+        {"the south button's release", SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A},
+        {"the D-pad's release", SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {"a press of the south button", SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A},
+        {"a press of another button", SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_X},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.start();
+        rig.play("A1+ V1+ t3");
+        const SDL_JoystickID gone = rig.pads[0].id();
+        SDL_Event removed{};
+        removed.type = SDL_CONTROLLERDEVICEREMOVED;
+        removed.cdevice.which = gone;
+        push(removed);
+        rig.settle();
+        ASSERT_EQ(words(rig.heard), "D D U") << "the pad's hold ended with it";
+        SDL_Event late{};
+        late.type = c.type;
+        late.cbutton.which = gone;
+        late.cbutton.button = c.button;
+        late.cbutton.state = c.type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        push(late);
+        rig.settle();
+        EXPECT_EQ(words(rig.heard), "D D U");
+        EXPECT_EQ(rig.game.ballsInHand, 29);
+        EXPECT_EQ(rig.game.nextBall, 1);
+        EXPECT_EQ(rig.game.ballHeld[1], 0);
+    }
 }
 
 // Keys typed at another window of the game (the box, closed since) are not
@@ -677,6 +767,47 @@ TEST_F(WindowGamepadsLoop, APadClosesTheBoxAndItsReleaseStaysWithTheBox) {
     tap(pad, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(game().started, 1);
     EXPECT_EQ(game().nextBall, 1) << "A's release after the start fired ball 0, as a key's does";
+}
+
+// After A has closed the box and come up, the Down arrow is free: each of
+// the other hands that hold it starts the next game with its press and
+// fires ball 0 with its release. (A stale hold of the box's A would keep
+// that release from the game; A itself pressed again would hide it.)
+TEST_F(WindowGamepadsLoop, AfterTheBoxsAEveryDownArrowStartsAndFires) {
+    VirtualPad pad;
+    settle();
+    struct Hand {
+        const char* name;
+        std::function<void(bool down)> use;
+    };
+    const Hand hands[] = {
+        {"the keyboard's Down arrow",
+         [&](bool down) { push(downArrowKey(down ? SDL_KEYDOWN : SDL_KEYUP, gameWindow())); }},
+        {"the D-pad's down",
+         [&](bool down) {
+             if (down) {
+                 pad.press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+             } else {
+                 pad.release(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+             }
+         }},
+        {"the pointer", [&](bool down) { push(click(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, gameWindow())); }},
+    };
+    for (const Hand& hand : hands) {
+        SCOPED_TRACE(hand.name);
+        if (game().started == 0) tap(pad, SDL_CONTROLLER_BUTTON_START);
+        endTheGame();
+        tap(pad, SDL_CONTROLLER_BUTTON_A);
+        ASSERT_FALSE(window_.boxOpen()) << "A pressed OK";
+        ASSERT_EQ(game().started, 0);
+        hand.use(true);
+        settle();
+        EXPECT_EQ(game().started, 1);
+        hand.use(false);
+        settle();
+        EXPECT_EQ(game().nextBall, 1) << "the release fired ball 0";
+        EXPECT_EQ(game().ballsInHand, 29);
+    }
 }
 
 }  // namespace

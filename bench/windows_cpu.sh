@@ -8,9 +8,9 @@
 #
 #   bench/windows_cpu.sh BUILD_DIR BUILD_WINDOWS_DIR [SECONDS]
 #
-# A scripted player keeps both games busy: it taps the Down arrow in each
-# window in turn (each tap a shot), every 0.2 s, closes a game-over box with
-# Return and starts the next game. The load average is printed with the
+# A scripted player keeps both games busy: it clicks each window in turn
+# (each click a shot, or a new game on the title), every 0.2 s, and clicks
+# OK on a game-over box. The load average is printed with the
 # figures: on a machine busy with other work they say little.
 set -u
 
@@ -52,14 +52,16 @@ ticks_of() {
     done
     echo "$total"
 }
-# Wine's processes of our prefix, but the game: they carry its WINEPREFIX.
+# Wine's processes of our prefix, but the game: Wine's programs that carry
+# its WINEPREFIX.
 wine_helpers() {
     local environ pid
     for environ in /proc/[0-9]*/environ; do
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" = "$WINE_PID" ] && continue
-        tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+        [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == /usr/lib/wine/* ]] || continue
+        { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
     done
 }
 
@@ -72,69 +74,119 @@ NATIVE_WIN=$(e2e_wait_game_window "$E2E_DIR/native.err") || exit 1
 xdotool windowmove "$NATIVE_WIN" 20 20
 wine "$WINDOWS_GAME" 2>"$E2E_DIR/wine.err" &
 WINE_PID=$!
+# The shown top-level window named $1 of class $2. (xdotool cannot match
+# a name set as UTF-8 text, as SDL sets them; xwininfo reads them.)
+shown_of() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | awk -v key=" \"$1\": (\"$2\" " 'index($0, key) { print $1 }'); do
+        e2e_viewable "$id" && { echo "$id"; return 0; }
+    done
+    return 0
+}
+TITLE="ゾルカミナン　ｖｅｒ1.00"
 WINE_WIN=
 for _ in $(seq 300); do
-    WINE_WIN=$(xdotool search --classname '^zorukaminan\.exe$' 2>/dev/null | head -n 1)
-    [ -n "$WINE_WIN" ] && e2e_viewable "$WINE_WIN" && break
+    WINE_WIN=$(shown_of "$TITLE" zorukaminan.exe)
+    [ -n "$WINE_WIN" ] && break
     kill -0 "$WINE_PID" 2>/dev/null || e2e_fail "the Windows game exited: $(cat "$E2E_DIR/wine.err")"
     sleep 0.1
 done
 [ -n "$WINE_WIN" ] || e2e_fail "the Windows game's window did not open"
 
 # The game-over box of the game whose window class is $1, if it is shown.
-box_of() { xdotool search --all --name '^GAME OVER$' --classname "$1" 2>/dev/null | head -n 1; }
+box_of() { shown_of "GAME OVER" "$1"; }
+
+# The middle of window $1 on the screen, "X Y".
+middle_of() {
+    local x y w h
+    read -r x y w h < <(e2e_geometry "$1")
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
 
 # One turn of the player at the game in window $1 (class $2): a shot, or
-# the box closed and the next game started.
+# a click on its box's OK. The shot is a click on the window (the left button is the
+# Down arrow, and on the title it starts a game): the pointer reaches either
+# window without the keyboard's focus moving, which Wine takes a moment to
+# follow.
+declare -A BOXES_CLOSED=([zorukaminan]=0 [zorukaminan.exe]=0)
 turn() {
-    local box
+    local box x y w h
     box=$(box_of "$2")
     if [ -n "$box" ]; then
-        xdotool windowfocus "$box" key Return
-        xdotool windowfocus "$1" key space
+        # Its OK button, centred in its bottom strip.
+        read -r x y w h < <(e2e_geometry "$box")
+        xdotool mousemove $((x + w / 2)) $((y + h - 30)) click 1
+        BOXES_CLOSED[$2]=$((BOXES_CLOSED[$2] + 1))
     else
-        xdotool windowfocus "$1" key Down
+        # shellcheck disable=SC2046  # "X Y"
+        xdotool mousemove $(middle_of "$1") click 1
     fi
 }
 
-for win in "$NATIVE_WIN" "$WINE_WIN"; do xdotool windowfocus "$win" key space; done
 # A few seconds of play before the figures start: Wine's helpers settle.
 play_until() {
     while [ $SECONDS -lt "$1" ]; do
-        turn "$NATIVE_WIN" '^zorukaminan$'
-        turn "$WINE_WIN" '^zorukaminan\.exe$'
+        turn "$NATIVE_WIN" zorukaminan
+        turn "$WINE_WIN" zorukaminan.exe
         sleep 0.2
     done
 }
 play_until $((SECONDS + 3))
 
 mapfile -t HELPERS < <(wine_helpers)
+SERVER_PID=
+for pid in "${HELPERS[@]}"; do
+    [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == */wineserver* ]] && SERVER_PID=$pid
+done
 XVFB_PID=$E2E_XVFB_PID
 start=$(date +%s.%N)
 n0=$(ticks_of "$NATIVE_PID")
 w0=$(ticks_of "$WINE_PID")
 h0=$(ticks_of "${HELPERS[@]}")
+declare -A HELPER_START
+for pid in "${HELPERS[@]}"; do HELPER_START[$pid]=$(ticks_of "$pid"); done
+s0=$(ticks_of "$SERVER_PID")
 x0=$(ticks_of "$XVFB_PID")
+BOXES_CLOSED=([zorukaminan]=0 [zorukaminan.exe]=0)
 play_until $((SECONDS + SECONDS_OF_PLAY))
 n1=$(ticks_of "$NATIVE_PID")
 w1=$(ticks_of "$WINE_PID")
 h1=$(ticks_of "${HELPERS[@]}")
+s1=$(ticks_of "$SERVER_PID")
 x1=$(ticks_of "$XVFB_PID")
 end=$(date +%s.%N)
 kill -0 "$NATIVE_PID" 2>/dev/null || e2e_fail "the Linux game exited: $(cat "$E2E_DIR/native.err")"
 kill -0 "$WINE_PID" 2>/dev/null || e2e_fail "the Windows game exited: $(cat "$E2E_DIR/wine.err")"
 
 hz=$(getconf CLK_TCK)
-awk -v hz="$hz" -v s="$(echo "$end - $start" | bc)" -v n=$((n1 - n0)) -v w=$((w1 - w0)) -v h=$((h1 - h0)) \
-    -v x=$((x1 - x0)) -v load="$(cut -d ' ' -f 1-3 /proc/loadavg)" -v helpers=${#HELPERS[@]} '
+# Each of Wine's processes that used a tick: its program and CPU seconds.
+HELPER_ROWS=
+for pid in "${HELPERS[@]}"; do
+    used=$(($(ticks_of "$pid") - HELPER_START[$pid]))
+    [ "$used" -gt 0 ] || continue
+    name=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/\([.]exe\).*/\1/; s/ *$//; s/.*[\\/]//')
+    HELPER_ROWS+="$name=$used;"
+done
+awk -v hz="$hz" -v s="$(echo "$end - $start" | bc)" -v n=$((n1 - n0)) -v w=$((w1 - w0)) -v h=$((h1 - h0)) -v ws=$((s1 - s0)) \
+    -v x=$((x1 - x0)) -v games="${BOXES_CLOSED[zorukaminan]} and ${BOXES_CLOSED[zorukaminan.exe]}" -v rows="$HELPER_ROWS" -v load="$(cut -d ' ' -f 1-3 /proc/loadavg)" -v helpers=${#HELPERS[@]} '
     function row(name, t) { printf "| %-44s | %8.2f | %9.1f %% |\n", name, t / hz, 100 * t / hz / s }
     BEGIN {
-        printf "%.1f s of play, both games at once on one Xvfb; load average %s\n\n", s, load
+        printf "%.1f s of play, both games at once on one Xvfb; load average %s\n", s, load
+        printf "game-over boxes clicked away: %s (Linux and Windows build)\n\n", games
         print "| process | CPU s | of one core |"
         print "| --- | ---: | ---: |"
         row("the Linux build (zorukaminan)", n)
         row("the Windows build under Wine (zorukaminan.exe)", w)
-        row("Wine'\''s own processes (" helpers ", wineserver among them)", h)
+        row("Wine'\''s own processes (" helpers ")", h)
+        row("  of which wineserver", ws)
+        n_rows = split(rows, parts, ";")
+        for (i = 1; i <= n_rows; i++) {
+            if (parts[i] == "" || parts[i] ~ /^wineserver/) continue
+            split(parts[i], kv, "=")
+            if (!(kv[1] in used)) order[++n_names] = kv[1]
+            used[kv[1]] += kv[2]
+        }
+        for (i = 1; i <= n_names; i++) row("  of which " order[i], used[order[i]])
         row("the Windows build with Wine'\''s processes", w + h)
         row("Xvfb (both games)", x)
         if (n > 0) printf "\nthe Windows build under Wine costs %.1f x the Linux build (%.1f x with Wine'\''s processes)\n", w / n, (w + h) / n

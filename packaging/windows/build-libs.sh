@@ -22,8 +22,9 @@
 # Only what the game uses is built: SDL2 with video (the window surface and
 # the software renderer, which the game-over box draws with), events,
 # timers, threads, the keyboard, mouse and touch, and joysticks and game
-# controllers with every Windows driver (XInput, DirectInput, raw input,
-# Windows.Gaming.Input, HIDAPI); no audio, haptics, sensors, power, locale,
+# controllers with the Windows drivers SDL builds here (XInput,
+# DirectInput, raw input, HIDAPI; mingw-w64 10 has no headers for
+# Windows.Gaming.Input); no audio, haptics, sensors, power, locale,
 # URL opening, GPU renderers, OpenGL or Vulkan. FreeType reads TrueType and
 # OpenType outlines and nothing compressed or coloured: no zlib, bzip2,
 # PNG, HarfBuzz or Brotli (the game's font is a plain TTF). SDL2_ttf uses

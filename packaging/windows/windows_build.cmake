@@ -31,6 +31,10 @@ endforeach()
 set(ZK_PICTURE_TOOL ${ZK_NATIVE_TOOLS_DIR}/zk_picture_tool)
 set(ZK_GAME_TEXTS_TOOL ${ZK_NATIVE_TOOLS_DIR}/zk_game_texts)
 
+# The program's resources (packaging/windows/zorukaminan.rc.in), compiled
+# by windres.
+enable_language(RC)
+
 # Every program links the C and C++ runtimes and the threads library in, so
 # the only DLLs beside it are the three libraries': -static takes the
 # static libstdc++, libgcc and winpthread, while the libraries are linked

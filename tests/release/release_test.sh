@@ -193,9 +193,12 @@ step "./dev deb and ./dev web build, then the release in a fresh $RELEASE_DIR/"
 (cd "$ROOT" && DEB_DIR=$DEB_DIR ./dev deb >"$WORK/deb.log" 2>&1) || { tail -n 30 "$WORK/deb.log" >&2; fail "./dev deb failed"; }
 (cd "$ROOT" && WEB_DIR=$WEB_DIR ./dev web build >"$WORK/web.log" 2>&1) || { tail -n 30 "$WORK/web.log" >&2; fail "./dev web build failed"; }
 OUT=$ROOT/$RELEASE_DIR/dist
+# The release is compiled without the compiler cache, ./dev deb with it:
+# the two packages compared below are then one made by the compiler itself
+# and one that ccache may have handed back whole.
 (
     cd "$ROOT"
-    export RELEASE_DIR
+    export RELEASE_DIR CCACHE_DISABLE=1
     # shellcheck source=../../dev
     source ./dev
     release_build "$OUT"
@@ -210,7 +213,7 @@ TARBALL=zorukaminan-$VERSION.tar.gz
 
 step "reproducible"
 cmp "$OUT/$DEB" "$ROOT/$DEB_DIR/$DEB" || fail "the release's package is not the one ./dev deb made in $DEB_DIR"
-step "  $DEB: the same bytes as ./dev deb's in $DEB_DIR/"
+step "  $DEB: the same bytes as ./dev deb's in $DEB_DIR/ (compiled without the compiler cache and through it)"
 # The same site and commit packed again elsewhere: another time zone, umask
 # and locale, and the files' own times changed.
 mkdir -p "$WORK/again/site"
@@ -230,15 +233,22 @@ cmp "$OUT/$ZIP" "$WORK/again/$ZIP" || fail "the zip of the site ./dev web built 
 step "  $ZIP: the same bytes from the site ./dev web built in $WEB_DIR/"
 cmp "$OUT/$TARBALL" "$WORK/again/$TARBALL" || fail "the tarball made again differs"
 step "  $TARBALL: the same bytes made again"
-# The Windows program built in another folder (./dev test's, with its test
-# helpers), its files zipped again there.
+# The Windows program built in another folder, with ccache (./dev test's,
+# with its test helpers), its files zipped again there. Brought up to date
+# where it is configured, as ./dev deb and ./dev web build do theirs; built
+# from build/'s tools where it is not.
 (
     cd "$ROOT"
     export SOURCE_DATE_EPOCH
     SOURCE_DATE_EPOCH=$(packaging/source-date-epoch.sh)
     # shellcheck source=../../dev
     source ./dev
-    windows_zip "$WINDOWS_DIR" "$BUILD_DIR" "$WORK/again/$WINZIP" -DZK_BUILD_TESTS=ON
+    if [ -f "$WINDOWS_DIR/CMakeCache.txt" ]; then
+        cmake --build "$WINDOWS_DIR" --target zk_windows_package
+    else
+        windows_build "$WINDOWS_DIR" "$BUILD_DIR" -DZK_BUILD_TESTS=ON
+    fi
+    windows_zip "$WINDOWS_DIR" "$WORK/again/$WINZIP"
 ) >"$WORK/windows.log" 2>&1 || { tail -n 30 "$WORK/windows.log" >&2; fail "the Windows build in $WINDOWS_DIR failed"; }
 cmp "$OUT/$WINZIP" "$WORK/again/$WINZIP" || fail "the Windows zip made from $WINDOWS_DIR differs from the release's"
 step "  $WINZIP: the same bytes from the Windows build in $WINDOWS_DIR/"
@@ -339,6 +349,12 @@ chmod +x "$WORK/nogit/git"
     cd "$SOURCE"
     export PATH=$WORK/nogit:$PATH CMAKE_BUILD_PARALLEL_LEVEL=$JOBS CTEST_PARALLEL_LEVEL=$JOBS
     unset SOURCE_DATE_EPOCH DISPLAY WAYLAND_DISPLAY
+    # Through the compiler cache where there is one, from the environment:
+    # the tarball itself knows nothing of ccache. Paths are hashed relative
+    # to the unpacked folder, so an earlier run's unpacking elsewhere hits.
+    if command -v ccache >/dev/null; then
+        export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$SOURCE
+    fi
     cmake -S . -B build && cmake --build build && ctest --test-dir build -LE xvfb --output-on-failure
 ) >"$WORK/tarball-build.log" 2>&1 || { tail -n 60 "$WORK/tarball-build.log" >&2; fail "the tarball does not build and pass its tests"; }
 [ ! -e "$WORK/git-used" ] || fail "building the tarball ran git: $(cat "$WORK/git-used")"

@@ -3,7 +3,8 @@
 # manager, played as a person plays it: the golden traces through
 # zorukaminan-sim.exe; the game's window, its title panel, a key, a shot and
 # a whole game to the game-over box; closing the window; the game at 200 %
-# (192 DPI); and a missing picture. Every check reads a screenshot or asks
+# (192 DPI); and what stops it at start (a missing picture or font, a font
+# without the game's glyphs), told in a message box and on stderr. Every check reads a screenshot or asks
 # Windows (win_probe.exe, run under the same Wine), and every wait is for
 # something seen.
 #
@@ -271,24 +272,42 @@ close_game
 set_dpi 96
 step "at 192 DPI: client area 652 x 614, every picture 2 x 2, the counter drawn at 2x"
 
-# ---- a missing picture -----------------------------------------------------------
-# The folder as a player might have unzipped it, with one picture lost.
-MISSING=$E2E_DIR/missing
-mkdir -p "$MISSING"
-cp -r "$BIN/zorukaminan.exe" "$BIN"/*.dll "$BIN/pictures" "$BIN/fonts" "$MISSING/"
-rm "$MISSING/pictures/ball.bmp"
-start_game "$MISSING" "$E2E_DIR/missing.err"
-wait_client "$BOX_CAPTION" 60 "$E2E_GAME_PID" >/dev/null ||
-    e2e_fail "no message box for a missing picture: $(cat "$E2E_DIR/missing.err")"
-said=$(probe text "$BOX_CAPTION")
-[[ "$said" == *"picture not found"*"ball.bmp"* ]] || e2e_fail "the box says: $said"
-no_crash_dialog || e2e_fail "Wine's crash dialog is on the screen"
-probe close "$BOX_CAPTION" || e2e_fail "the box went away by itself"
-wait_exit "$E2E_GAME_PID" 30 || e2e_fail "the game did not end once its box was closed"
-[ "$ENDED_WITH" -ne 0 ] || e2e_fail "with a picture missing the game ended with status 0"
-grep -q "^zorukaminan: picture not found: .*ball.bmp" "$E2E_DIR/missing.err" ||
-    e2e_fail "stderr does not say which picture is missing: $(cat "$E2E_DIR/missing.err")"
-no_crash_dialog || e2e_fail "Wine's crash dialog is on the screen"
-step "a missing picture: the box says '$said', stderr too, status $ENDED_WITH"
+# ---- what stops the game at start --------------------------------------------
+# The folder as a player might have unzipped it, with something lost or
+# wrong: each case a name, what is done to the folder, and the words the
+# box and stderr must hold. The font without the game's glyphs is the
+# game's own font cut down to the letter A (make_font.py).
+printf 'A' >"$E2E_DIR/just-a.txt"
+/usr/bin/python3 "$ROOT/web/tools/make_font.py" --format ttf --font /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+    --copyright /usr/share/doc/fonts-ipafont-gothic/copyright --texts "$E2E_DIR/just-a.txt" \
+    --out-dir "$E2E_DIR/just-a" || e2e_fail "cannot make a font without the game's glyphs"
+STOP_CASES=(
+    "a missing picture|rm pictures/ball.bmp|picture not found: *ball.bmp"
+    "a missing font|rm fonts/zorukaminan-gothic.ttf|cannot open the game's font *zorukaminan-gothic.ttf"
+    "a font without the game's glyphs|cp '$E2E_DIR/just-a/zorukaminan-gothic.ttf' fonts/|has no glyph for"
+)
+n=0
+for case in "${STOP_CASES[@]}"; do
+    IFS='|' read -r name change words <<<"$case"
+    n=$((n + 1))
+    folder=$E2E_DIR/stop-$n
+    mkdir -p "$folder"
+    cp -r "$BIN/zorukaminan.exe" "$BIN"/*.dll "$BIN/pictures" "$BIN/fonts" "$folder/"
+    (cd "$folder" && eval "$change") || e2e_fail "$name: cannot set the folder up"
+    start_game "$folder" "$folder/stderr"
+    wait_client "$BOX_CAPTION" 60 "$E2E_GAME_PID" >/dev/null ||
+        e2e_fail "$name: no message box: $(cat "$folder/stderr")"
+    said=$(probe text "$BOX_CAPTION")
+    # shellcheck disable=SC2053  # $words is a pattern
+    [[ "$said" == *$words* ]] || e2e_fail "$name: the box says: $said"
+    no_crash_dialog || e2e_fail "$name: Wine's crash dialog is on the screen"
+    probe close "$BOX_CAPTION" || e2e_fail "$name: the box went away by itself"
+    wait_exit "$E2E_GAME_PID" 30 || e2e_fail "$name: the game did not end once its box was closed"
+    [ "$ENDED_WITH" -ne 0 ] || e2e_fail "$name: the game ended with status 0"
+    [[ "$(cat "$folder/stderr")" == "zorukaminan: "*$words* ]] ||
+        e2e_fail "$name: stderr does not say so: $(cat "$folder/stderr")"
+    no_crash_dialog || e2e_fail "$name: Wine's crash dialog is on the screen"
+    step "$name: the box and stderr say '$said', status $ENDED_WITH"
+done
 
-echo "windows_test: the golden traces, the game at 96 and 192 DPI, a missing picture: passed in $((SECONDS - START)) s"
+echo "windows_test: the golden traces, the game at 96 and 192 DPI, what stops it at start: passed in $((SECONDS - START)) s"

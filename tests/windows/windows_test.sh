@@ -283,7 +283,7 @@ printf 'A' >"$E2E_DIR/just-a.txt"
     --out-dir "$E2E_DIR/just-a" || e2e_fail "cannot make a font without the game's glyphs"
 STOP_CASES=(
     "a missing picture|rm pictures/ball.bmp|picture not found: *ball.bmp"
-    "a missing font|rm fonts/zorukaminan-gothic.ttf|cannot open the game's font *zorukaminan-gothic.ttf"
+    "a missing font|rm fonts/zorukaminan-gothic.ttf|font not found: *zorukaminan-gothic.ttf"
     "a font without the game's glyphs|cp '$E2E_DIR/just-a/zorukaminan-gothic.ttf' fonts/|has no glyph for"
 )
 n=0

@@ -8,8 +8,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace zk::ui {
 
@@ -50,11 +52,12 @@ FontFamily gameFontFamily(std::string_view text) {
     // The one face of the family: bold and italic are drawn by SDL_ttf.
     // The size does not matter to the glyph check.
     constexpr int kCheckPixels = 16;
-    const FontPtr face(TTF_OpenFont(path.c_str(), kCheckPixels));
-    if (!face) {
-        throw Error("cannot open the game's font " + path + ": " + TTF_GetError() +
-                    " (it comes with the game: unzip the whole folder)");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(reinterpret_cast<const char8_t*>(path.c_str())), ec)) {
+        throw Error("font not found: " + path + " (it comes with the game: unzip the whole folder)");
     }
+    const FontPtr face(TTF_OpenFont(path.c_str(), kCheckPixels));
+    if (!face) throw Error("cannot open the game's font: " + std::string(TTF_GetError()));
     const std::string missing = firstMissing(*face, text);
     if (!missing.empty()) {
         throw Error("the font " + path + " has no glyph for \"" + missing + "\": it is not the font that came with the game");

@@ -139,7 +139,7 @@ for pid in "${HELPERS[@]}"; do
     [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == */wineserver* ]] && SERVER_PID=$pid
 done
 XVFB_PID=$E2E_XVFB_PID
-start=$(date +%s.%N)
+start=$EPOCHREALTIME
 n0=$(ticks_of "$NATIVE_PID")
 w0=$(ticks_of "$WINE_PID")
 h0=$(ticks_of "${HELPERS[@]}")
@@ -154,7 +154,7 @@ w1=$(ticks_of "$WINE_PID")
 h1=$(ticks_of "${HELPERS[@]}")
 s1=$(ticks_of "$SERVER_PID")
 x1=$(ticks_of "$XVFB_PID")
-end=$(date +%s.%N)
+end=$EPOCHREALTIME
 kill -0 "$NATIVE_PID" 2>/dev/null || e2e_fail "the Linux game exited: $(cat "$E2E_DIR/native.err")"
 kill -0 "$WINE_PID" 2>/dev/null || e2e_fail "the Windows game exited: $(cat "$E2E_DIR/wine.err")"
 
@@ -167,7 +167,7 @@ for pid in "${HELPERS[@]}"; do
     name=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/\([.]exe\).*/\1/; s/ *$//; s/.*[\\/]//')
     HELPER_ROWS+="$name=$used;"
 done
-awk -v hz="$hz" -v s="$(echo "$end - $start" | bc)" -v n=$((n1 - n0)) -v w=$((w1 - w0)) -v h=$((h1 - h0)) -v ws=$((s1 - s0)) \
+awk -v hz="$hz" -v s="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" -v n=$((n1 - n0)) -v w=$((w1 - w0)) -v h=$((h1 - h0)) -v ws=$((s1 - s0)) \
     -v x=$((x1 - x0)) -v games="${BOXES_CLOSED[zorukaminan]} and ${BOXES_CLOSED[zorukaminan.exe]}" -v rows="$HELPER_ROWS" -v load="$(cut -d ' ' -f 1-3 /proc/loadavg)" -v helpers=${#HELPERS[@]} '
     function row(name, t) { printf "| %-44s | %8.2f | %9.1f %% |\n", name, t / hz, 100 * t / hz / s }
     BEGIN {

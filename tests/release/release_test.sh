@@ -233,25 +233,21 @@ cmp "$OUT/$ZIP" "$WORK/again/$ZIP" || fail "the zip of the site ./dev web built 
 step "  $ZIP: the same bytes from the site ./dev web built in $WEB_DIR/"
 cmp "$OUT/$TARBALL" "$WORK/again/$TARBALL" || fail "the tarball made again differs"
 step "  $TARBALL: the same bytes made again"
-# The Windows program built in another folder, with ccache (./dev test's,
-# with its test helpers), its files zipped again there. Brought up to date
-# where it is configured, as ./dev deb and ./dev web build do theirs; built
-# from build/'s tools where it is not.
+# The Windows program built in another folder, through ccache (./dev
+# test's, with its test helpers), brought up to date as ./dev deb and ./dev
+# web build bring theirs (its configuration takes the commit's time), its
+# files zipped again there.
 (
     cd "$ROOT"
     export SOURCE_DATE_EPOCH
     SOURCE_DATE_EPOCH=$(packaging/source-date-epoch.sh)
     # shellcheck source=../../dev
     source ./dev
-    if [ -f "$WINDOWS_DIR/CMakeCache.txt" ]; then
-        cmake --build "$WINDOWS_DIR" --target zk_windows_package
-    else
-        windows_build "$WINDOWS_DIR" "$BUILD_DIR" -DZK_BUILD_TESTS=ON
-    fi
+    windows_build "$WINDOWS_DIR" "$BUILD_DIR" -DZK_BUILD_TESTS=ON
     windows_zip "$WINDOWS_DIR" "$WORK/again/$WINZIP"
 ) >"$WORK/windows.log" 2>&1 || { tail -n 30 "$WORK/windows.log" >&2; fail "the Windows build in $WINDOWS_DIR failed"; }
 cmp "$OUT/$WINZIP" "$WORK/again/$WINZIP" || fail "the Windows zip made from $WINDOWS_DIR differs from the release's"
-step "  $WINZIP: the same bytes from the Windows build in $WINDOWS_DIR/"
+step "  $WINZIP: the same bytes from the Windows build in $WINDOWS_DIR/ (compiled without the compiler cache and through it)"
 
 step "what they hold"
 # Every font goes with its licence.

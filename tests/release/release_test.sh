@@ -298,8 +298,8 @@ for binary in "$WORK/winzip"/*.exe "$WORK/winzip"/*.dll; do
             fail "$(basename "$binary") imports $dll, which is neither Windows' own nor in the zip"
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
-x86_64-w64-mingw32-objdump -p "$WORK/winzip/zorukaminan.exe" | grep -q 'Subsystem.*Windows GUI' ||
-    fail "zorukaminan.exe is not a Windows GUI program"
+x86_64-w64-mingw32-objdump -p "$WORK/winzip/zorukaminan.exe" >"$WORK/exe-headers"
+grep -q 'Subsystem.*Windows GUI' "$WORK/exe-headers" || fail "zorukaminan.exe is not a Windows GUI program"
 step "  $WINZIP: $WINZIP_BYTES bytes, exactly its $(wc -l <"$WORK/winzip.list") files, imports only Windows' and its own DLLs"
 
 tar -tzf "$OUT/$TARBALL" >"$WORK/tar.list"

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Packs the game's static site into a zip that any static web host or HTML5
 game portal takes as it is: index.html at the top, every other file by its
-path relative to it.
+path relative to it. The Windows build's folder is packed the same way,
+zorukaminan.exe at the top (--top names the file that must be there).
 
     zip-site.py SITE_DIR OUT.zip
+    zip-site.py --top zorukaminan.exe FOLDER OUT.zip
 
 The same site gives the same bytes, whenever, wherever and by whomever it is
 packed: the entries are sorted by path, each is stamped with the time in
@@ -42,18 +44,22 @@ def site_files(site):
     files = []
     for path in site.rglob("*"):
         if path.is_symlink():
-            fail(f"{path} is a symbolic link; a zip for a web host holds files only")
+            fail(f"{path} is a symbolic link; the zip holds files only")
         if path.is_file():
             files.append(path.relative_to(site).as_posix())
     return sorted(files)
 
 
 def main(argv):
+    top = "index.html"
+    if len(argv) == 5 and argv[1] == "--top":
+        top = argv[2]
+        argv = argv[:1] + argv[3:]
     if len(argv) != 3:
-        fail("usage: zip-site.py SITE_DIR OUT.zip")
+        fail("usage: zip-site.py [--top FILE] FOLDER OUT.zip")
     site, out = Path(argv[1]), Path(argv[2])
-    if not (site / "index.html").is_file():
-        fail(f"{site} has no index.html at its top")
+    if not (site / top).is_file():
+        fail(f"{site} has no {top} at its top")
     date_time = stamp()
     with zipfile.ZipFile(out, "w") as archive:
         for name in site_files(site):

@@ -11,9 +11,12 @@
 #     commit's date, not today's;
 #  3. the artefacts, built afresh: the package is byte for byte the one
 #     ./dev deb makes in $DEB_DIR, the zip the one made from the site
-#     ./dev web builds in $WEB_DIR, and the tarball the same when made again
-#     in another time zone with another umask; what each holds; the
-#     checksums and the release notes;
+#     ./dev web builds in $WEB_DIR, the Windows zip the one made from the
+#     Windows build in $WINDOWS_DIR (./dev test's), and the tarball the same
+#     when made again in another time zone with another umask; what each
+#     holds (the Windows zip: exactly its files, under 4 MB, the program
+#     importing only Windows' own DLLs and those beside it); the checksums
+#     and the release notes;
 #  4. the tarball builds: unpacked into an empty folder outside any
 #     checkout, with no git and no ./dev, `cmake -S . -B build && cmake
 #     --build build && ctest --test-dir build -LE xvfb` passes.
@@ -26,6 +29,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 DEB_DIR=${DEB_DIR:-build-deb}
 WEB_DIR=${WEB_DIR:-build-web}
+WINDOWS_DIR=${WINDOWS_DIR:-build-windows}
+BUILD_DIR=${BUILD_DIR:-build}
 RELEASE_DIR=${RELEASE_DIR:-build-release}
 VERSION=$(head -n 1 "$ROOT/VERSION")
 JOBS=$(nproc)
@@ -201,8 +206,9 @@ OUT=$ROOT/$RELEASE_DIR/dist
 
 DEB=zorukaminan_${VERSION}-1_$(dpkg --print-architecture).deb
 ZIP=zorukaminan-$VERSION-web.zip
+WINZIP=zorukaminan-$VERSION-windows-x64.zip
 TARBALL=zorukaminan-$VERSION.tar.gz
-[ "$(ls "$OUT" | LC_ALL=C sort)" = "$(printf '%s\n' RELEASE-NOTES.md SHA256SUMS "$DEB" "$ZIP" "$TARBALL" | LC_ALL=C sort)" ] ||
+[ "$(ls "$OUT" | LC_ALL=C sort)" = "$(printf '%s\n' RELEASE-NOTES.md SHA256SUMS "$DEB" "$ZIP" "$WINZIP" "$TARBALL" | LC_ALL=C sort)" ] ||
     fail "the release holds: $(ls "$OUT" | tr '\n' ' ')"
 
 step "reproducible"
@@ -227,6 +233,21 @@ cmp "$OUT/$ZIP" "$WORK/again/$ZIP" || fail "the zip of the site ./dev web built 
 step "  $ZIP: the same bytes from the site ./dev web built in $WEB_DIR/"
 cmp "$OUT/$TARBALL" "$WORK/again/$TARBALL" || fail "the tarball made again differs"
 step "  $TARBALL: the same bytes made again"
+# The Windows program built in another folder, through ccache (./dev
+# test's, with its test helpers), brought up to date as ./dev deb and ./dev
+# web build bring theirs (its configuration takes the commit's time), its
+# files zipped again there.
+(
+    cd "$ROOT"
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(packaging/source-date-epoch.sh)
+    # shellcheck source=../../dev
+    source ./dev
+    windows_build "$WINDOWS_DIR" "$BUILD_DIR" -DZK_BUILD_TESTS=ON
+    windows_zip "$WINDOWS_DIR" "$WORK/again/$WINZIP"
+) >"$WORK/windows.log" 2>&1 || { tail -n 30 "$WORK/windows.log" >&2; fail "the Windows build in $WINDOWS_DIR failed"; }
+cmp "$OUT/$WINZIP" "$WORK/again/$WINZIP" || fail "the Windows zip made from $WINDOWS_DIR differs from the release's"
+step "  $WINZIP: the same bytes from the Windows build in $WINDOWS_DIR/ (compiled without the compiler cache and through it)"
 
 step "what they hold"
 # Every font goes with its licence.
@@ -252,6 +273,35 @@ if grep -rnE "(href|src|action)=[\"']/|url\([\"']?/|\"(start_url|scope|src)\": *
 fi
 step "  $ZIP: $(wc -l <"$WORK/zip.list") files, index.html at the top, relative links, LICENSE.txt and the font's licence"
 
+# The Windows zip: exactly these files, at its top.
+WINDOWS_FILES=(
+    LICENSE.txt README.txt SDL2.dll SDL2_ttf.dll libfreetype.dll zorukaminan.exe
+    fonts/LICENSE.txt fonts/README.txt fonts/zorukaminan-gothic.ttf
+    licenses/FreeType.txt licenses/SDL2.txt licenses/SDL2_ttf.txt
+    pictures/background.bmp pictures/ball.bmp pictures/icon.bmp pictures/in_pocket.bmp
+    pictures/spring.bmp pictures/start_closed.bmp pictures/start_open.bmp
+)
+unzip -Z1 "$OUT/$WINZIP" >"$WORK/winzip.list"
+[ "$(cat "$WORK/winzip.list")" = "$(printf '%s\n' "${WINDOWS_FILES[@]}" | LC_ALL=C sort)" ] ||
+    fail "the Windows zip holds other files:$(printf '\n'; diff <(printf '%s\n' "${WINDOWS_FILES[@]}" | LC_ALL=C sort) "$WORK/winzip.list")"
+WINZIP_BYTES=$(stat -c %s "$OUT/$WINZIP")
+[ "$WINZIP_BYTES" -lt 4000000 ] || fail "the Windows zip is $WINZIP_BYTES bytes, not under 4 MB"
+mkdir -p "$WORK/winzip"
+unzip -q "$OUT/$WINZIP" -d "$WORK/winzip"
+cmp "$WORK/winzip/LICENSE.txt" "$ROOT/LICENSE" || fail "the Windows zip's LICENSE.txt is not the game's LICENSE"
+fonts_have_licences "$WORK/winzip"
+# What the program and each DLL import is Windows' own or shipped beside it.
+WINDOWS_OWN="ADVAPI32.dll GDI32.dll IMM32.dll KERNEL32.dll msvcrt.dll ole32.dll OLEAUT32.dll SETUPAPI.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll"
+for binary in "$WORK/winzip"/*.exe "$WORK/winzip"/*.dll; do
+    while read -r dll; do
+        [ -e "$WORK/winzip/$dll" ] || [[ " $WINDOWS_OWN " == *" $dll "* ]] ||
+            fail "$(basename "$binary") imports $dll, which is neither Windows' own nor in the zip"
+    done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
+done
+x86_64-w64-mingw32-objdump -p "$WORK/winzip/zorukaminan.exe" >"$WORK/exe-headers"
+grep -q 'Subsystem.*Windows GUI' "$WORK/exe-headers" || fail "zorukaminan.exe is not a Windows GUI program"
+step "  $WINZIP: $WINZIP_BYTES bytes, exactly its $(wc -l <"$WORK/winzip.list") files, imports only Windows' and its own DLLs"
+
 tar -tzf "$OUT/$TARBALL" >"$WORK/tar.list"
 ! grep -v "^zorukaminan-$VERSION/" "$WORK/tar.list" || fail "the tarball holds files outside zorukaminan-$VERSION/"
 mkdir -p "$WORK/tar"
@@ -270,7 +320,7 @@ dpkg-deb --fsys-tarfile "$OUT/$DEB" | tar -xOf - ./usr/share/metainfo/io.github.
     fail "the package's metainfo does not give release $VERSION the commit's date"
 step "  $DEB: release $VERSION of $(git -C "$ROOT" log -1 --format=%cs) in its metainfo"
 
-[ "$(cut -d ' ' -f 3 "$OUT/SHA256SUMS" | tr '\n' ' ')" = "$DEB $ZIP $TARBALL " ] ||
+[ "$(cut -d ' ' -f 3 "$OUT/SHA256SUMS" | tr '\n' ' ')" = "$DEB $ZIP $WINZIP $TARBALL " ] ||
     fail "SHA256SUMS lists: $(cut -d ' ' -f 3 "$OUT/SHA256SUMS" | tr '\n' ' ')"
 (cd "$OUT" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
 while read -r sum file; do

@@ -86,7 +86,9 @@ const kTypes = {
 // another build to serve (setRoot) and be cut off (setOffline), when every
 // connection is dropped as a lost network would drop it. It sends no
 // validators, so the browser's HTTP cache keeps nothing of its own.
-export async function startSiteServer(root) {
+// `inject`, if given, goes first in every page's <head>: a test copy of the
+// page, the site's files untouched.
+export async function startSiteServer(root, { inject = '' } = {}) {
     const state = { root, offline: false };
     const sockets = new Set();
     const server = createServer((request, response) => {
@@ -104,6 +106,7 @@ export async function startSiteServer(root) {
             response.writeHead(404).end();
             return;
         }
+        if (inject && extname(file) === '.html') body = body.toString('utf8').replace('<head>', `<head>\n${inject}`);
         response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' }).end(body);
     });
     server.on('connection', (socket) => {

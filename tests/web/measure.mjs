@@ -1,11 +1,18 @@
 // What the browser front end costs, as figures, and what Lighthouse says of
 // it (a measurement, not a test: it never fails on a slow machine).
 //
-//   ./dev web measure [SECONDS]      (or, with the site built and npm ci run
-//   in tests/web and tests/web/lighthouse:
-//   node tests/web/measure.mjs [--site build-web/site] [--seconds 10]
+//   ./dev web measure [--engine ENGINE] [SECONDS]   (or, with the site
+//   built and npm ci run in tests/web and tests/web/lighthouse:
+//   node tests/web/measure.mjs [--engine chromium|firefox|webkit]
+//                              [--site build-web/site] [--seconds 10]
 //                              [--rounds 3] [--settle 2] [--loads 15]
+//                              [--pages game,floor,pixel,empty]
 //                              [--no-lighthouse])
+//
+// In Chromium (the default) all of the below; in Firefox and WebKit
+// (engines.mjs: each driven as the tests drive it) the CPU of play, which
+// is where the engines differ: the transfer size is the site's, and the
+// load time and Lighthouse are Chromium's own tools.
 //
 // - transfer size: every file the page fetches for its first frame, and
 //   every file of the site (what the service worker fetches to keep the
@@ -21,16 +28,19 @@
 //   below, a floor page whose canvas has, each frame, the rectangles the
 //   game changes filled with a colour (recorded from one run of the game
 //   at each scale with the same player). Each page in a fresh browser of
-//   its own; in each of --rounds rounds the four pages run at the same
-//   time, played alike, so a change in the machine's speed falls on all of
-//   them alike (this machine's speed swings by half within minutes, which
+//   its own; in each of --rounds rounds the pages (--pages, by default
+//   all four) run at the same time, played alike, so a change in the
+//   machine's speed falls on all of them alike (this machine's speed swings by half within minutes, which
 //   one page after another turned into ratios from 0.7 to 1.4). Each is
 //   measured from --settle seconds after the pages are up, past their
 //   loads. Two figures each:
-//   the page's main-thread task time (Performance.getMetrics TaskDuration)
-//   and the CPU time of the whole browser, every process of it but the
-//   browser's own user interface (the omnibox popup's renderer, busy for a
-//   second or two after launch whatever the page), from /proc; and the
+//   the page's main-thread time (in Chromium its task time,
+//   Performance.getMetrics TaskDuration; elsewhere the CPU time of the
+//   main threads of the browser's page processes, from /proc) and the CPU
+//   time of the whole browser, every process of it but the browser's own
+//   user interface (Chromium's omnibox popup's renderer, busy for a second
+//   or two after launch whatever the page), from /proc; for WebKit with the
+//   X server it shows its window on, one of its own; and the
 //   frames each page drew a second (the game draws one after each tick,
 //   64 a second, the others one an animation frame). Medians of
 //   the runs, and the ratio to the pixel page as the median of each
@@ -45,6 +55,7 @@ import { cpus, loadavg } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { kEngineNames, launchEngine } from './engines.mjs';
 import { launchBrowser, sleep, startServer } from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -58,9 +69,20 @@ const seconds = Number(option('seconds', '10'));
 const rounds = Number(option('rounds', '3'));
 const loads = Number(option('loads', '15'));
 const settle = Number(option('settle', '2'));
-const withLighthouse = !process.argv.includes('--no-lighthouse');
-if (!(seconds > 0) || !(loads > 0) || !(rounds > 0) || !(settle >= 0)) {
-    process.stderr.write('usage: node tests/web/measure.mjs [--site DIR] [--seconds S] [--rounds N] [--settle S] [--loads N] [--no-lighthouse]\n');
+const engineName = option('engine', 'chromium');
+// The pages of a round, the game and the pixel page at least: four WebKit
+// browsers at once, each compositing with software GL, keep two cores
+// busy at scale 2, and then a page drawing on animation frames gets fewer
+// than the game does.
+const kAllPages = ['game', 'floor', 'pixel', 'empty'];
+const pagesWanted = option('pages', kAllPages.join(',')).split(',');
+const inChromium = engineName === 'chromium';
+const withLighthouse = inChromium && !process.argv.includes('--no-lighthouse');
+const pagesRight = pagesWanted.includes('game') && pagesWanted.includes('pixel') &&
+    pagesWanted.every((what) => kAllPages.includes(what)) && new Set(pagesWanted).size === pagesWanted.length;
+if (!(seconds > 0) || !(loads > 0) || !(rounds > 0) || !(settle >= 0) || !kEngineNames.includes(engineName) || !pagesRight) {
+    process.stderr.write(`usage: node tests/web/measure.mjs [--engine ${kEngineNames.join('|')}] [--site DIR] [--seconds S] ` +
+        '[--rounds N] [--settle S] [--loads N] [--pages game,pixel[,floor][,empty]] [--no-lighthouse]\n');
     process.exit(2);
 }
 try {
@@ -74,7 +96,8 @@ try {
 const kWidth = 326;
 const kHeight = 307;
 // Windows that give the playfield scale 1 and scale 2 (one device pixel a
-// CSS pixel): the layout's largest whole scale that fits.
+// CSS pixel): the layout's largest whole scale that fits. (WebKit's
+// window is no narrower than its toolbar, some 450 pixels: still scale 1.)
 const kWindows = { 1: { width: 400, height: 420 }, 2: { width: 800, height: 760 } };
 // Clock ticks a second of /proc's CPU times.
 const kClockTicks = 100;
@@ -147,11 +170,29 @@ function statOf(path) {
 }
 const cpuSeconds = (fields) => (Number(fields[11]) + Number(fields[12])) / kClockTicks;
 
-// Every process of the browser, its own and its descendants', but those of
-// its own user interface: their CPU time, from /proc, in all and by thread
-// ("renderer Compositor", "browser Gamepad polling": the process's type and
-// the thread's name, numbers dropped, summed over the processes).
-function browserCpuSeconds(rootPid) {
+// What a browser process is, from its command line: Chromium's --type
+// ("renderer"), Firefox's child type (its last argument, "tab" for a page's
+// process) after -contentproc, else the program's name ("browser" for
+// Chromium's and "firefox-esr" for Firefox's own process, "MiniBrowser",
+// "WebKitWebProcess", "Xvfb").
+function processType(argv) {
+    const chromium = argv.map((a) => /^--type=([\w-]+)/.exec(a)?.[1]).find(Boolean);
+    if (chromium) return chromium;
+    if (argv.includes('-contentproc')) return argv.at(-1);
+    const program = argv[0]?.split('/').at(-1) ?? '?';
+    return program === 'chromium' ? 'browser' : program;
+}
+// The processes whose main thread is a page's: its script, style, layout
+// and painting.
+const kPageProcesses = new Set(['renderer', 'tab', 'WebKitWebProcess']);
+
+// Every process of the trees under `rootPids` (a browser's own and its
+// descendants, and, given, the X server it shows on), but those of
+// Chromium's own user interface: their CPU time, from /proc, in all, of
+// the page processes' main threads, and by thread ("renderer Compositor",
+// "browser Gamepad polling": the process's type and the thread's name,
+// numbers dropped, summed over the processes).
+function browserCpuSeconds(rootPids) {
     const parents = new Map();
     const processes = new Map();
     for (const entry of readdirSync('/proc')) {
@@ -161,11 +202,14 @@ function browserCpuSeconds(rootPid) {
             parents.set(pid, Number(statOf(`/proc/${entry}/stat`).fields[1]));
             const commandLine = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
             if (commandLine.includes(kBrowserUiSwitch)) continue;
-            const type = /--type=([\w-]+)/.exec(commandLine)?.[1] ?? 'browser';
+            // Firefox's children write their command line anew, as one string.
+            let argv = commandLine.split('\0').filter(Boolean);
+            if (argv.length === 1) argv = argv[0].split(' ');
+            const type = processType(argv);
             const threads = readdirSync(`/proc/${entry}/task`).map((task) => {
                 try {
                     const { name, fields } = statOf(`/proc/${entry}/task/${task}/stat`);
-                    return { name: `${type} ${name.replace(/\d+$/, '')}`, seconds: cpuSeconds(fields) };
+                    return { name: `${type} ${name.replace(/\d+$/, '')}`, seconds: cpuSeconds(fields), main: task === entry && kPageProcesses.has(type) };
                 } catch {
                     return null;  // ended in the meantime
                 }
@@ -175,20 +219,23 @@ function browserCpuSeconds(rootPid) {
             // gone in the meantime
         }
     }
+    const roots = new Set(rootPids);
     const inTree = (pid) => {
-        for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
+        for (let p = pid; p > 1; p = parents.get(p)) if (roots.has(p)) return true;
         return false;
     };
     const byThread = new Map();
     let total = 0;
+    let main = 0;
     for (const [pid, threads] of processes) {
         if (!inTree(pid)) continue;
-        for (const { name, seconds } of threads) {
+        for (const { name, seconds, main: isMain } of threads) {
             byThread.set(name, (byThread.get(name) ?? 0) + seconds);
             total += seconds;
+            if (isMain) main += seconds;
         }
     }
-    return { total, byThread };
+    return { total, main, byThread };
 }
 
 // A canvas of the given size that has, each frame, the next of `changes`
@@ -230,35 +277,51 @@ const kOtherPages = {
 
 // The player: mostly short holds over the pockets, now and then a long
 // one; after a game over, OK and a new game. The same keys for every page,
-// sent to all of `pages` ({ page, what }) at once.
+// sent to all of `pages` ({ tab, what }: tabs of engines.mjs) at once.
 async function play(pages) {
     const start = Date.now();
     let seed = 20261213;
     const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-    const all = (action) => Promise.all(pages.map(({ page }) => action(page)));
+    const all = (action) => Promise.all(pages.map(({ tab }) => action(tab)));
     while (Date.now() - start < seconds * 1000) {
-        for (const { page, what } of pages) {
-            if (what === 'game' && await page.evaluate(() => document.getElementById('gameover').open)) {
-                await page.keyboard.press('Enter');
+        for (const { tab, what } of pages) {
+            if (what === 'game' && await tab.evaluate(() => document.getElementById('gameover').open)) {
+                await tab.press('Enter');
             }
         }
         const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
-        await all((page) => page.keyboard.down('ArrowDown'));
+        await all((tab) => tab.keyDown('ArrowDown'));
         await sleep(hold);
-        await all((page) => page.keyboard.up('ArrowDown'));
+        await all((tab) => tab.keyUp('ArrowDown'));
         await sleep(80 + random() * 150);
     }
     return (Date.now() - start) / 1000;
 }
 
+// The game's page at playfield `scale` in a fresh browser of the engine,
+// drawn once: { engine, tab }.
+async function openGame(scale) {
+    const engine = await launchEngine(engineName);
+    try {
+        const tab = await engine.open(server.url, kWindows[scale]);
+        await tab.waitUntil('the first frame', () => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
+        const shown = await tab.evaluate(() => Number(document.documentElement.dataset.zkScale));
+        if (shown !== scale) throw new Error(`the playfield is at scale ${shown}, not ${scale}`);
+        return { engine, tab };
+    } catch (error) {
+        await engine.close();
+        throw error;
+    }
+}
+
 // The rectangles the game hands its canvas, frame by frame (frames that
 // change nothing left out), over one run of the player at `scale`.
 async function recordChanges(scale) {
-    const browser = await launchBrowser();
+    const { engine, tab } = await openGame(scale);
     try {
-        const page = await browser.newPage({ type: 'window' });
-        await page.setViewport(kWindows[scale]);
-        await page.evaluateOnNewDocument(() => {
+        // The renderer calls the context's putImageData anew each time, so
+        // it finds this one, put in after the page has loaded.
+        await tab.evaluate(() => {
             // A frame is what one task puts: it closes when the task ends.
             window.changesSeen = null;
             let frame = null;
@@ -277,16 +340,14 @@ async function recordChanges(scale) {
                 return put.apply(this, arguments);
             };
         });
-        await page.goto(server.url);
-        await firstFrame(page);
         await sleep(settle * 1000);
-        await page.evaluate(() => { window.changesSeen = []; });
-        await play([{ page, what: 'game' }]);
-        const changes = await page.evaluate(() => window.changesSeen);
+        await tab.evaluate(() => { window.changesSeen = []; });
+        await play([{ tab, what: 'game' }]);
+        const changes = await tab.evaluate(() => window.changesSeen);
         if (changes.length === 0) throw new Error(`the game changed nothing at scale ${scale}`);
         return changes;
     } finally {
-        await browser.close();
+        await engine.close();
     }
 }
 
@@ -294,34 +355,42 @@ async function recordChanges(scale) {
 // browser of its own, up and counting its frames; the floor page draws
 // `changes`.
 async function openPage(what, scale, changes) {
-    const browser = await launchBrowser();
+    let engine;
+    let tab;
+    if (what === 'game') {
+        ({ engine, tab } = await openGame(scale));
+    } else {
+        engine = await launchEngine(engineName);
+    }
     try {
-        const page = await browser.newPage({ type: 'window' });
-        await page.setViewport(kWindows[scale]);
-        if (what === 'game') {
-            await page.goto(server.url);
-            await firstFrame(page);
-            const shown = await page.evaluate(() => Number(document.documentElement.dataset.zkScale));
-            if (shown !== scale) throw new Error(`the playfield is at scale ${shown}, not ${scale}`);
-        } else {
-            await page.goto(`${server.url}fonts/LICENSE.txt`);
+        if (what !== 'game') {
+            tab = await engine.open(`${server.url}fonts/LICENSE.txt`, kWindows[scale]);
             const [make, ...args] = kOtherPages[what](kWidth * scale, kHeight * scale, changes);
-            await page.evaluate(make, ...args);
+            await tab.evaluate(make, ...args);
         }
-        const session = await page.createCDPSession();
-        await session.send('Performance.enable', { timeDomain: 'threadTicks' });
-        const pid = browser.process().pid;
-        const reading = async () => ({
-            task: (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value,
-            browser: browserCpuSeconds(pid),
-            // Counted by each page as it draws: a counter of its own on an
-            // animation frame would give the game page a frame of the
-            // page's that it does without.
-            frames: await page.evaluate(() => window.zorukaminan?.framesDrawn() ?? window.framesSeen),
-        });
-        return { what, browser, page, reading };
+        // Chromium tells the page's task time; elsewhere it is the CPU time
+        // of the page processes' main threads.
+        let taskSeconds = null;
+        if (inChromium) {
+            const session = await tab.page.createCDPSession();
+            await session.send('Performance.enable', { timeDomain: 'threadTicks' });
+            taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        }
+        const pids = await engine.processIds();
+        const reading = async () => {
+            const browser = browserCpuSeconds(pids);
+            return {
+                task: taskSeconds ? await taskSeconds() : browser.main,
+                browser,
+                // Counted by each page as it draws: a counter of its own on an
+                // animation frame would give the game page a frame of the
+                // page's that it does without.
+                frames: await tab.evaluate(() => window.zorukaminan?.framesDrawn() ?? window.framesSeen),
+            };
+        };
+        return { what, engine, tab, reading };
     } catch (error) {
-        await browser.close();
+        await engine.close();
         throw error;
     }
 }
@@ -338,7 +407,7 @@ async function round(kinds, scale, changes) {
         const elapsed = await play(pages);
         const after = await Promise.all(pages.map((p) => p.reading()));
         const results = {};
-        for (const [i, { what, page }] of pages.entries()) {
+        for (const [i, { what, tab }] of pages.entries()) {
             // A thread that ended in between counts for nothing.
             const threads = new Map([...after[i].browser.byThread].map(([name, cpu]) =>
                 [name, Math.max(0, cpu - (before[i].browser.byThread.get(name) ?? 0)) / elapsed]));
@@ -347,24 +416,24 @@ async function round(kinds, scale, changes) {
                 cpu: (after[i].browser.total - before[i].browser.total) / elapsed,
                 threads,
                 frames: (after[i].frames - before[i].frames) / elapsed,
-                visibility: await page.evaluate(() => document.visibilityState),
+                visibility: await tab.evaluate(() => document.visibilityState),
             };
         }
         return results;
     } finally {
-        for (const { browser } of pages) await browser.close();
+        for (const { engine } of pages) await engine.close();
     }
 }
 
 async function cpuOfPlay() {
-    const kinds = ['game', 'floor', 'pixel', 'empty'];
-    const changes = { 1: await recordChanges(1), 2: await recordChanges(2) };
+    const kinds = kAllPages.filter((what) => pagesWanted.includes(what));
+    const changes = kinds.includes('floor') ? { 1: await recordChanges(1), 2: await recordChanges(2) } : null;
     const runs = {};
     for (let n = 0; n < rounds; ++n) {
         // Each round opens the pages in another order.
         const order = kinds.map((_, i) => kinds[(i + n) % kinds.length]);
         for (const scale of [1, 2]) {
-            const results = await round(order, scale, changes[scale]);
+            const results = await round(order, scale, changes?.[scale]);
             for (const what of kinds) (runs[`${what} ${scale}`] ??= []).push(results[what]);
         }
     }
@@ -373,8 +442,10 @@ async function cpuOfPlay() {
         const high = Math.max(...values).toFixed(digits);
         return `${median(values).toFixed(digits)} (${low}-${high})`;
     };
-    console.log(`\nCPU per second of play, ${rounds} rounds of ${seconds} s a page from ${settle} s after it is up, each in a fresh browser, the four at once;`);
-    console.log('medians of the runs, the ratios as the median of the rounds\' (lowest-highest):');
+    console.log(`\nCPU per second of play in ${engineName}, ${rounds} rounds of ${seconds} s a page from ${settle} s after it is up, ` +
+        `each in a fresh browser, the ${kinds.length} at once;`);
+    console.log('medians of the runs, the ratios as the median of the rounds\' (lowest-highest); the main thread is ' +
+        (inChromium ? 'the page\'s task time:' : 'the CPU time of the page processes\' main threads:'));
     const columns = [['scale', 5], ['page', 6], ['main thread', 19], ['whole browser', 21], ['frames/s', 8], ['main thread', 19], ['whole browser', 19]];
     const row = (cells) => `  ${cells.map((cell, i) => (i < 2 ? String(cell).padEnd(columns[i][1]) : String(cell).padStart(columns[i][1]))).join('  ')}`;
     console.log(row(columns.map(([name]) => name)));
@@ -391,7 +462,7 @@ async function cpuOfPlay() {
         }
     }
     console.log('  goal: the game <= 1.10 x the pixel page, at scale 1 and 2');
-    for (const scale of [1, 2]) {
+    for (const scale of changes ? [1, 2] : []) {
         // What changed, and the box round it, which is what the browser's
         // compositor draws again.
         const canvas = kWidth * kHeight * scale * scale;
@@ -464,7 +535,13 @@ async function lighthouseReport() {
 
 const server = await startServer(site);
 try {
-    await transferAndLoad();
+    {
+        const engine = await launchEngine(engineName);
+        console.log(`Measured in ${engineName}: ${await engine.version()}\n`);
+        await engine.close();
+    }
+    if (inChromium) await transferAndLoad();
+    else console.log('Transfer size, load time and Lighthouse: in Chromium (--engine chromium), whose tools they are.');
     await cpuOfPlay();
     if (withLighthouse) await lighthouseReport();
     console.log(`\nload average ${loadavg().map((l) => l.toFixed(2)).join(' ')} (${cpus().length} cores)`);

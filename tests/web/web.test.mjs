@@ -1,5 +1,6 @@
 // The browser front end in Debian's headless Chromium, and the simulator
-// built for node against the native one.
+// built for node against the native one. What every engine is checked for
+// is in engine_cases.mjs, run in Chromium too.
 //
 //   ZK_WEB_DIR=build-web ZK_NATIVE_BIN=build/bin node --test tests/web/
 //
@@ -24,7 +25,6 @@ const nativeBin = resolve(root, process.env.ZK_NATIVE_BIN || 'build/bin');
 const site = join(webDir, 'site');
 const goldenDir = join(root, 'tests/golden');
 
-const kWindowTitle = 'ゾルカミナン　ｖｅｒ1.00';
 const kWidth = 326;
 const kHeight = 307;
 const kBalls = 5;
@@ -32,7 +32,6 @@ const kBalls = 5;
 const kTickMs = 1000 / 64;
 // Colours of the pictures and the title panel.
 const kTitleOrange = [255, 128, 0];
-const kTitleShadow = [192, 64, 0];
 const kBallGrey = [198, 198, 198];
 const kBevelWhite = [255, 255, 255];
 const kWallGrey = [222, 222, 222];
@@ -197,18 +196,6 @@ describe('the page in Chromium', () => {
         }
     }
 
-    test('loads without a console error, titled as the window, and draws the title panel', async () => {
-        const { page, errors } = await openPage();
-        assert.equal(await page.title(), kWindowTitle);
-        // The title word in orange with its shadow, over the whole playfield.
-        assert.ok(await countColour(page, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleOrange) > 500);
-        assert.ok(await countColour(page, { x: 0, y: 20, w: kWidth, h: 70 }, kTitleShadow) > 50);
-        assert.equal(await countColour(page, { x: 20, y: 80, w: 10, h: 150 }, kWallGrey), 0, 'the lane wall shows through the title');
-        assert.ok(await page.evaluate(() => document.fonts.check('16px "Zorukaminan Gothic"', 'ゾルカミナン')));
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
-
     // A file of the site that cannot be had: one line on the page and on
     // the console naming it, and no game.
     const missing = [
@@ -234,26 +221,6 @@ describe('the page in Chromium', () => {
             await page.close();
         });
     }
-
-    test('a key starts the game, and a charged shot is seen on the top rail', async () => {
-        const { page, errors } = await openPage();
-        await page.keyboard.press('KeyA');
-        await page.waitForFunction(() => !window.zorukaminan.frame().title.visible);
-        // The launch lane's wall and the bevels are drawn where the picture has them.
-        await drawn(page);
-        assert.equal(await countColour(page, { x: 25, y: 100, w: 1, h: 150 }, kWallGrey), 150);
-        assert.ok(await countColour(page, { x: 0, y: 0, w: 70, h: 70 }, kBevelWhite) >= 60);
-        // The Down arrow does not scroll the page: the page takes it.
-        await page.evaluate(() => {
-            window.downTaken = [];
-            addEventListener('keydown', (e) => { if (e.keyCode === 40) window.downTaken.push(e.defaultPrevented); });
-        });
-        await chargedShot(page, () => page.keyboard.down('ArrowDown'), () => page.keyboard.up('ArrowDown'));
-        assert.ok((await page.evaluate(() => window.downTaken)).every(Boolean));
-        assert.equal((await shown(page)).label2, '持ち球 29');
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
 
     // The browser's own keys (F11 fullscreen, Alt, Ctrl+...) never reach
     // the game: on the title they start no game, and across a charge they

@@ -7,7 +7,8 @@
 // game's own tick schedule, run in order before each frame and each input
 // event; a hidden page gets none and resumes on a fresh grid. A frame is
 // drawn right after each tick and at once after an event that changed
-// what the game shows, and only what changed is drawn.
+// what the game shows (where the canvas is not desynchronized, at the
+// browser's next frame), and only what changed is drawn.
 //
 // The game-over box is a modal <dialog> over the frame as it stood when the
 // game asked for it; while it is open no tick and no key reaches the game,
@@ -162,7 +163,10 @@ class Page {
         this.renderer = renderer;
         this.spriteCount = game._zk_sprite_count();
         this.frame = emptyFrame(this.spriteCount);
-        this.frameRequest = 0;  // the timer of the next frame, if any
+        this.frameRequest = 0;  // the timer or animation frame of the next frame, if any
+        // Where the canvas is not desynchronized, a drawing shows only at
+        // the browser's next frame, so the page draws on those (below).
+        this.onAnimationFrames = !renderer.desynchronized;
         this.frameDue = 0;      // when it is due, on the page's clock
         this.inFrame = false;
         this.framesDrawn = 0;   // the first is marked as the page's first frame
@@ -231,6 +235,8 @@ class Page {
     }
 
     onVisibility() {
+        // A hidden page gets no animation frames: nothing is left to draw.
+        if (document.hidden && this.onAnimationFrames) this.settleDrawnWaiters();
         if (document.hidden) return;
         this.game._zk_resume(performance.now());
         this.changed = true;
@@ -455,12 +461,22 @@ class Page {
     // ticks run, so each tick is shown as soon as it has run, and at once
     // after an event. An animation frame (requestAnimationFrame) would cost
     // a round of style, layout and commit of the whole page every time,
-    // which measured a fifth of the page's CPU. A browser that does not
-    // desynchronize canvases shows each drawing at its next frame.
+    // which measured a fifth of the page's CPU.
+    //
+    // A browser that does not desynchronize canvases (Firefox says so in
+    // the context's attributes) shows a drawing only at its next frame,
+    // with that round of the page's own: there the page draws on animation
+    // frames, running the ticks due by each. Drawing on a timer there
+    // draws ticks the screen never shows, in tasks of their own.
 
     // Asks for a frame at `at` on the page's clock (at once if now or
-    // past), unless one is asked for by then already.
+    // past), unless one is asked for by then already; on animation frames,
+    // the next one.
     requestFrame(at = performance.now()) {
+        if (this.onAnimationFrames) {
+            if (!this.inFrame && !this.frameRequest) this.frameRequest = requestAnimationFrame(() => this.onFrame());
+            return;
+        }
         if (this.inFrame || (this.frameRequest && this.frameDue <= at)) return;
         clearTimeout(this.frameRequest);
         this.frameDue = at;

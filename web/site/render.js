@@ -210,8 +210,12 @@ export class PlayfieldRenderer {
         this.canvas = canvas;
         this.store = store;
         // Desynchronized: handed to the screen without waiting on the rest
-        // of the page, which measurably costs the page less a frame.
-        this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+        // of the page, which measurably costs the page less a frame. Its
+        // pixels are the CPU's (willReadFrequently): all it is ever given is
+        // putImageData, which on a canvas kept on the GPU uploads and waits
+        // every call (WebKit: some 0.3 ms each, 7 a frame, twice the CPU of
+        // the whole page's drawing).
+        this.context = canvas.getContext('2d', { alpha: false, desynchronized: true, willReadFrequently: true });
         this.pictures = pictures;
         this.client = { x: 0, y: 0, w: look.width, h: look.height };
         this.stack = look.stack;
@@ -232,6 +236,12 @@ export class PlayfieldRenderer {
         this.scaled = [];
         this.last = null;  // the frame on the canvas, as far as drawing goes
         this.setScale(1, 1);
+    }
+
+    // Whether what is drawn goes to the screen without waiting for the
+    // browser's next frame, as the browser says.
+    get desynchronized() {
+        return this.context.getContextAttributes?.().desynchronized === true;
     }
 
     // `factor` CSS pixels a playfield pixel (a whole number, or less than 1

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""Makes the site's font: IPAPGothic cut down to the characters the game
-shows, renamed, as WOFF2, with its licence and a note of the changes.
+"""Makes the game's font: IPAPGothic cut down to the characters the game
+shows, renamed, as WOFF2 for the site or as TrueType for the Windows
+program, with its licence and a note of the changes.
 
     make_font.py --font ipagp.ttf --copyright COPYRIGHT --texts TEXTS.txt
                  --out-dir SITE/fonts --metrics SITE/font_metrics.js
+    make_font.py --format ttf --font ipagp.ttf --copyright COPYRIGHT
+                 --texts TEXTS.txt --out-dir BIN/fonts
 
 The font is IPAPGothic from Debian's fonts-ipafont-gothic, under the IPA
 Font License Agreement v1.0. A subset is a Derived Program under it, and a
@@ -29,7 +32,22 @@ from fontTools.ttLib import TTFont
 
 FAMILY = "Zorukaminan Gothic"
 POSTSCRIPT = "ZorukaminanGothic-Regular"
-FILE_NAME = "zorukaminan-gothic.woff2"
+# The file and what the README says of each format: where the font is
+# stored, and how to put the original in its place.
+FORMATS = {
+    "woff2": {
+        "file": "zorukaminan-gothic.woff2",
+        "flavor": "woff2",
+        "what": "the browser",
+        "stored": "It is stored as WOFF2 for the web.",
+    },
+    "ttf": {
+        "file": "zorukaminan-gothic.ttf",
+        "flavor": None,
+        "what": "its Windows program",
+        "stored": "It is stored as TrueType, as the original is.",
+    },
+}
 # The name records that name the font; all others (copyright, version,
 # licence, ...) are kept as they are.
 FONT_NAME_IDS = {1, 3, 4, 6, 16, 17, 18, 20, 21}
@@ -95,13 +113,36 @@ def check_names(font, original_names):
                 fail(f"name record {record.nameID} still says {original!r}: {value!r}")
 
 
-def readme(original_path, original_family, version, chars):
-    listed = "".join(c if c != " " else "(space)" for c in chars)
+def replacing(form, original_path):
+    """How to put the original in the subset's place, for each format."""
+    original = Path(original_path).name
+    if form == "ttf":
+        return textwrap.dedent(f"""\
+            The game opens the file fonts/{FORMATS[form]['file']} beside zorukaminan.exe.
+            To use the original instead, get {original} (IPAfont 00303: Debian's
+            fonts-ipafont-gothic installs it as {original_path}) and
+            copy it into this folder in place of {FORMATS[form]['file']}, under that
+            name. The game checks at start-up that the font has every character it
+            shows, which the original has.
+            """)
     return textwrap.dedent(f"""\
-        {FAMILY} ({FILE_NAME})
-        {'=' * (len(FAMILY) + len(FILE_NAME) + 3)}
+        The page asks for the font by the family name "{FAMILY}" in its style sheet,
+        style.css, from the file fonts/{FORMATS[form]['file']}. To use the original instead, get
+        {original} (IPAfont 00303: Debian's fonts-ipafont-gothic installs it as
+        {original_path}), copy it into this folder and change the
+        url() of the @font-face rule in style.css from {FORMATS[form]['file']} to
+        {original} (and its format() from "woff2" to "truetype").
+        """)
 
-        The typeface of the game ゾルカミナン in the browser. It is a Derived Program of
+
+def readme(form, original_path, original_family, version, chars):
+    listed = "".join(c if c != " " else "(space)" for c in chars)
+    file_name = FORMATS[form]["file"]
+    return textwrap.dedent(f"""\
+        {FAMILY} ({file_name})
+        {'=' * (len(FAMILY) + len(file_name) + 3)}
+
+        The typeface of the game ゾルカミナン in {FORMATS[form]['what']}. It is a Derived Program of
         {original_family} ({Path(original_path).name}, {version}, IPAfont 00303) by the
         Information-technology Promotion Agency, Japan (IPA), as Debian ships it in the
         package fonts-ipafont-gothic, and like the original it is licensed under the
@@ -113,10 +154,10 @@ def readme(original_path, original_family, version, chars):
           glyphs and layout data they need); every other glyph was removed:
           {listed}
         - The font was renamed: family "{FAMILY}", PostScript name "{POSTSCRIPT}",
-          file name {FILE_NAME}. The records that named the original were replaced,
+          file name {file_name}. The records that named the original were replaced,
           and a description naming the original and this change was added. The
           copyright, version and licence records are those of the original.
-        - It is stored as WOFF2 for the web.
+        - {FORMATS[form]['stored']}
         No outline, metric or hint of a kept glyph was changed. The subset is made by
         fontTools' subsetter (Debian's python3-fonttools) with the script
         web/tools/make_font.py of the game's sources, which also lists the characters
@@ -124,22 +165,17 @@ def readme(original_path, original_family, version, chars):
 
         Putting the original in its place
         ---------------------------------
-        The page asks for the font by the family name "{FAMILY}" in its style sheet,
-        style.css, from the file fonts/{FILE_NAME}. To use the original instead, get
-        {Path(original_path).name} (IPAfont 00303: Debian's fonts-ipafont-gothic installs it as
-        {original_path}), copy it into this folder and change the
-        url() of the @font-face rule in style.css from {FILE_NAME} to
-        {Path(original_path).name} (and its format() from "woff2" to "truetype").
-        """)
+        """) + replacing(form, original_path)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--format", choices=sorted(FORMATS), default="woff2")
     parser.add_argument("--font", required=True)
     parser.add_argument("--copyright", required=True)
     parser.add_argument("--texts", required=True)
     parser.add_argument("--out-dir", required=True)
-    parser.add_argument("--metrics", required=True)
+    parser.add_argument("--metrics", help="the page's font metrics module to write (the site only)")
     args = parser.parse_args()
 
     for path in (args.font, args.copyright, args.texts):
@@ -157,8 +193,9 @@ def main():
     if missing:
         fail(f"{args.font} has no glyph for {''.join(missing)!r}")
 
+    form = FORMATS[args.format]
     options = subset.Options()
-    options.flavor = "woff2"
+    options.flavor = form["flavor"]
     # Keep every name record (the licence's are 13 and 14) in every language.
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
@@ -171,11 +208,13 @@ def main():
 
     out_dir = Path(args.out_dir)
     out_dir.mkdir(parents=True, exist_ok=True)
-    font.flavor = "woff2"
-    font.save(out_dir / FILE_NAME)
+    font.flavor = form["flavor"]
+    font.save(out_dir / form["file"])
     (out_dir / "LICENSE.txt").write_text(licence_text(args.copyright), encoding="utf-8")
-    (out_dir / "README.txt").write_text(readme(args.font, original_family, version, chars),
+    (out_dir / "README.txt").write_text(readme(args.format, args.font, original_family, version, chars),
                                         encoding="utf-8")
+    if not args.metrics:
+        return
 
     # FreeType's ascender of a TrueType face is hhea's, which the desktop's
     # text renderer puts the baseline that far below the top of a line.

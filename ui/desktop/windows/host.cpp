@@ -1,0 +1,54 @@
+// The desktop on Windows: SDL's own Windows video driver, the monitor's DPI
+// for the scale, and a message box for what stops the game.
+#include "ui/desktop/host.h"
+
+#include "ui/desktop/display_scale.h"
+#include "ui/desktop/sdl_handles.h"
+#include "ui/desktop/windows/wide_text.h"
+
+#include <SDL.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace zk::ui::host {
+
+namespace {
+
+// The caption of the box that tells the player why the game stopped.
+constexpr const wchar_t* kBoxCaption = L"ゾルカミナン";
+
+}  // namespace
+
+void startVideo() {
+    // The playfield is pixel art drawn at a whole scale: Windows must not
+    // enlarge the window itself (blurred, at 150 % uneven too). The
+    // manifest says so for a start from Explorer; this covers a program
+    // started without it. SDL sets it as it starts.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+}
+
+int desktopScale() {
+    // The effective DPI of the monitor the window opens on (SDL's display
+    // 0, the primary), which Windows sets from the player's scale: 96 at
+    // 100 %, 192 at 200 %.
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) return 1;
+    return scaleForDpi(dpi);
+}
+
+void tellPlayer(std::string_view line) {
+    // Standard error where there is one (started from a console or with it
+    // redirected); a program started from Explorer has none, and the box
+    // is what the player sees.
+    std::fprintf(stderr, "zorukaminan: %.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+    const std::wstring text = wideText(line);
+    MessageBoxW(nullptr, text.c_str(), kBoxCaption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace zk::ui::host

@@ -64,7 +64,9 @@ xdotool windowfocus "$BOX"
 xdotool key Return
 e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"
 deadline=$((SECONDS + 20))
-until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 29 326 70 "$ORANGE")" -gt 500 ]; do
+# Anywhere in the window: the desktop's last resizes may leave the game
+# drawing for a size that is not the window's any more.
+until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 0 "$GW" "$GH" "$ORANGE")" -gt 500 ]; do
     [ $SECONDS -le $deadline ] || e2e_fail "after the storm: no title after the box"
     sleep 0.1
 done

@@ -191,8 +191,11 @@ e2e_wait_gone() {
 e2e_wait_game_window() {
     local win deadline=$((SECONDS + 30))
     while [ $SECONDS -le $deadline ]; do
-        win=$(xdotool search --classname '^zorukaminan$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && e2e_viewable "$win" && { printf '%s\n' "$win"; return 0; }
+        # Any of the windows of the class that is shown: a window manager
+        # or SDL may make others that are never mapped.
+        for win in $(xdotool search --classname '^zorukaminan$' 2>/dev/null); do
+            e2e_viewable "$win" && { printf '%s\n' "$win"; return 0; }
+        done
         kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game exited: $(cat "$1")"
         sleep 0.1
     done

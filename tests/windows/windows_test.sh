@@ -310,4 +310,28 @@ for case in "${STOP_CASES[@]}"; do
     step "$name: the box and stderr say '$said', status $ENDED_WITH"
 done
 
-echo "windows_test: the golden traces, the game at 96 and 192 DPI, what stops it at start: passed in $((SECONDS - START)) s"
+# ---- the command line --------------------------------------------------------
+# --version and --help answer on standard output where it goes to a file;
+# an argument the game does not take is refused in the box and on stderr,
+# with status 2, before any window opens.
+VERSION=$(head -n 1 "$ROOT/VERSION")
+said=$(wine "$BIN/zorukaminan.exe" --version 2>"$E2E_DIR/version.err") ||
+    e2e_fail "--version ended with status $?: $(cat "$E2E_DIR/version.err")"
+said=${said%$'\r'}  # a Windows program writes text with CRLF
+[ "$said" = "zorukaminan $VERSION" ] || e2e_fail "--version says '$said'"
+wine "$BIN/zorukaminan.exe" --help >"$E2E_DIR/help.out" 2>"$E2E_DIR/help.err" ||
+    e2e_fail "--help ended with status $?: $(cat "$E2E_DIR/help.err")"
+head -n 1 "$E2E_DIR/help.out" | grep -q '^Usage: zorukaminan' || e2e_fail "--help says: $(cat "$E2E_DIR/help.out")"
+wine "$BIN/zorukaminan.exe" --bogus 2>"$E2E_DIR/bogus.err" &
+E2E_GAME_PID=$!
+wait_client "$BOX_CAPTION" 60 "$E2E_GAME_PID" >/dev/null || e2e_fail "--bogus: no message box: $(cat "$E2E_DIR/bogus.err")"
+said=$(probe text "$BOX_CAPTION")
+[[ "$said" == *"unknown option '--bogus'"* ]] || e2e_fail "--bogus: the box says: $said"
+probe close "$BOX_CAPTION" || e2e_fail "--bogus: the box went away by itself"
+wait_exit "$E2E_GAME_PID" 30 || e2e_fail "--bogus: the game did not end once its box was closed"
+[ "$ENDED_WITH" -eq 2 ] || e2e_fail "--bogus: the game ended with status $ENDED_WITH, not 2"
+grep -q "^zorukaminan: unknown option '--bogus'" "$E2E_DIR/bogus.err" ||
+    e2e_fail "--bogus: stderr does not say so: $(cat "$E2E_DIR/bogus.err")"
+step "the command line: --version and --help on standard output, --bogus refused in the box with status 2"
+
+echo "windows_test: the golden traces, the game at 96 and 192 DPI, what stops it at start, the command line: passed in $((SECONDS - START)) s"

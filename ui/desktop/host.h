@@ -23,4 +23,11 @@ int desktopScale();
 // error, and where a player may well see no standard error, more.
 void tellPlayer(std::string_view line);
 
+// Gives the player the answer to --help or --version, `text` with its
+// newlines: on standard output, or where the program has none (a windowed
+// program on Windows, started from Explorer or a console prompt), where the
+// player sees it. False if it could not be given (a full disk, a closed
+// pipe).
+bool answer(std::string_view text);
+
 }  // namespace zk::ui::host

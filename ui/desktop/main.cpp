@@ -9,22 +9,18 @@
 #include "ui/desktop/options.h"
 #include "ui/desktop/pictures.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// Prints an answer to --help or --version; exit status 1 if it could not
-// be written (a full disk, a closed pipe).
+// Gives the answer to --help or --version; exit status 1 if it could not
+// be given (a full disk, a closed pipe).
 int answer(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        zk::ui::host::tellPlayer("cannot write to standard output");
-        return 1;
-    }
-    return 0;
+    if (zk::ui::host::answer(text)) return 0;
+    zk::ui::host::tellPlayer("cannot write to standard output");
+    return 1;
 }
 
 }  // namespace

@@ -71,4 +71,9 @@ void tellPlayer(std::string_view line) {
     std::fprintf(stderr, "zorukaminan: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+bool answer(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
 }  // namespace zk::ui::host

@@ -41,6 +41,34 @@ int desktopScale() {
     return scaleForDpi(dpi);
 }
 
+bool answer(std::string_view text) {
+    // Written where standard output goes when it goes somewhere: a file or
+    // a pipe, as a script or a test reads it. A windowed program started
+    // from a console prompt has none of its own, and Windows does not wait
+    // for it there; it writes to that console all the same, once attached,
+    // as wide text so that the console's code page does not matter.
+    // Started from Explorer there is no console at all, and the answer
+    // comes in a box.
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    }
+    const std::wstring wide = wideText(text);
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                           nullptr);
+        DWORD written = 0;
+        const bool wrote = console != INVALID_HANDLE_VALUE &&
+                           WriteConsoleW(console, wide.c_str(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+        FreeConsole();
+        if (wrote) return true;
+    }
+    MessageBoxW(nullptr, wide.c_str(), kBoxCaption, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    return true;
+}
+
 void tellPlayer(std::string_view line) {
     // Standard error where there is one (started from a console or with it
     // redirected); a program started from Explorer has none, and the box

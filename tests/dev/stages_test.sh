@@ -82,3 +82,21 @@ grep -q "broken said this" "$work/err" || fail "the failed stage's output was no
 [ -e "$work/late" ] || fail "the other lane was stopped before its end"
 grep -qE '^other ' <<<"$table" || fail "the other lane's stage is missing from the table"
 echo "stages_test: a failed run: the stage marked, its output shown, its lane stopped, the other finished"
+
+# A lane waits for a stage of another lane; one whose stage never runs,
+# since its lane failed first, fails rather than wait for ever.
+rm -rf "$work/logs" "$work/late" "$work/never"
+status=0
+run 'stage_lane made:late; stage_lane after:made uses:busy; stage_lanes_wait' &
+wait $! || status=$?
+[ $status -eq 0 ] || fail "a lane waiting for another's stage failed: $(cat "$work/err")"
+# The table lists the stages in the order they ended.
+awk '/^made / { m = NR } /^uses / { u = NR } END { exit !(m && u && m < u) }' "$work/err" ||
+    fail "the waiting stage did not end after the one it waited for: $(cat "$work/err")"
+status=0
+run 'stage_lane first:broken made:late; stage_lane after:made uses:never; stage_lanes_wait' &
+wait $! || status=$?
+[ $status -ne 0 ] || fail "a lane waiting for a stage that never ran passed"
+[ ! -e "$work/never" ] || fail "a stage ran after the one it waited for never did"
+grep -q "made did not pass" "$work/err" || fail "the waiting lane does not say why it stopped: $(cat "$work/err")"
+echo "stages_test: a lane waits for another's stage, and not for one that never runs"

@@ -311,7 +311,9 @@ TEST_F(WindowFullscreen, EveryFrameAtEveryPlaceIsTheWholeFrame) {
     std::string wrong;
     int frames = 0;
     bool holding = false;
+    bool fired = false;
     const auto player = [&](int tick) {
+        for (const zk::Number mode : game().ballMode) fired = fired || mode != zk::Ready;
         // Shots of a few ticks without pause, and the window changed now
         // and then with balls in the air.
         if (tick % 5 == 0) {
@@ -334,7 +336,9 @@ TEST_F(WindowFullscreen, EveryFrameAtEveryPlaceIsTheWholeFrame) {
     window_.run(&ticks);
     EXPECT_EQ(wrong, "");
     EXPECT_GE(frames, 300);
-    EXPECT_GT(game().nextBall + 5 * (30 - game().ballsInHand), 0) << "no ball was fired";
+    // Seen while it flies: the counts at the end say nothing, as a ball
+    // that lands in a pocket can win back more than the shots cost.
+    EXPECT_TRUE(fired) << "no ball was fired";
 }
 
 // A display slow to take the frames (a whole screen's worth enlarged by a

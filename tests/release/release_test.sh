@@ -347,11 +347,14 @@ chmod +x "$WORK/nogit/git"
     unset SOURCE_DATE_EPOCH DISPLAY WAYLAND_DISPLAY
     # Through the compiler cache where there is one, from the environment:
     # the tarball itself knows nothing of ccache. Paths are hashed relative
-    # to the unpacked folder, so an earlier run's unpacking elsewhere hits.
+    # to the unpacked folder and written relative (CXXFLAGS), and warnings
+    # are errors as in ./dev's builds: stricter than a plain build, and the
+    # same compile lines as build/'s, so even a first run with an empty
+    # cache finds what build/ compiled.
     if command -v ccache >/dev/null; then
-        export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$SOURCE
+        export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$SOURCE CXXFLAGS="-ffile-prefix-map=$SOURCE=."
     fi
-    cmake -S . -B build && cmake --build build && ctest --test-dir build -LE xvfb --output-on-failure
+    cmake -S . -B build -DZK_WERROR=ON && cmake --build build && ctest --test-dir build -LE xvfb --output-on-failure
 ) >"$WORK/tarball-build.log" 2>&1 || { tail -n 60 "$WORK/tarball-build.log" >&2; fail "the tarball does not build and pass its tests"; }
 [ ! -e "$WORK/git-used" ] || fail "building the tarball ran git: $(cat "$WORK/git-used")"
 grep -q "<release version=\"$VERSION\" date=\"$(git -C "$ROOT" log -1 --format=%cs)\"/>" \

@@ -48,8 +48,18 @@ kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(h
 # Whatever the storm left open is closed the usual way. A box the storm's
 # last keys asked for may still be on its way, so a box that shows while
 # the next game is played to its end is taken the same way.
+#
+# Such a box is centred over the game window where the game last knew it
+# to be when those keys came, which can be a place off the screen that the
+# desktop moved it to in the storm; like a dialog, it does not follow its
+# owner's moves. So a box is first brought over the game window, where it
+# can be seen.
+box_into_sight() {
+    xdotool windowmove "$1" "$GX" "$GY"
+}
 BOX=$(e2e_window_named "GAME OVER")
 if [ -n "$BOX" ]; then
+    box_into_sight "$BOX"
     BOX=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "after the storm: the box was never drawn"
     xdotool windowfocus "$BOX"
     xdotool key Return
@@ -59,7 +69,7 @@ fi
 # Shots until the game ends: keys reach the game and its ticks run.
 xdotool windowfocus "$WIN"
 xdotool key space
-abuse_play_to_game_over after-storm 60
+abuse_play_to_game_over after-storm 60 box_into_sight
 xdotool windowfocus "$BOX"
 xdotool key Return
 e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"

@@ -87,16 +87,19 @@ abuse_shot() {
 }
 
 # Taps the Down arrow (quick shots with no charge) at the game window until
-# the game-over box opens; at most $2 seconds. Sets BOX.
+# the game-over box opens; at most $2 seconds. Sets BOX. A command $3, if
+# given, is run with the box's id before its pixels are looked for.
 abuse_play_to_game_over() {
-    local name=$1 limit=$2 taps=0 deadline=$((SECONDS + $2))
+    local name=$1 limit=$2 taps=0 deadline=$((SECONDS + $2)) on_box=${3:-}
     BOX=
     xdotool windowfocus "$WIN"
     while [ $SECONDS -le $deadline ]; do
         xdotool key Down
         taps=$((taps + 1))
         if [ $((taps % 8)) -eq 0 ]; then
-            if [ -n "$(e2e_window_named "GAME OVER")" ]; then
+            BOX=$(e2e_window_named "GAME OVER")
+            if [ -n "$BOX" ]; then
+                [ -z "$on_box" ] || "$on_box" "$BOX"
                 BOX=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "$name: the game-over box was never drawn"
                 return 0
             fi

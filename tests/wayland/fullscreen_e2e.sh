@@ -27,9 +27,6 @@ WL_HERE=$(cd "$(dirname "$0")" && pwd)
 . "$WL_HERE/lib.sh"
 WL_KIND=$DESKTOP
 
-ORANGE=255,128,0  # the title word
-WHITE=255,255,255 # the bevels
-WALL=222,222,222  # the launch-lane wall
 S=$SCALE
 # The output, in desktop units.
 if [ "$S" -eq 1 ]; then OUT_W=1000 OUT_H=700; else OUT_W=640 OUT_H=480; fi
@@ -63,48 +60,9 @@ fullscreen_place() {
 }
 windowed_place
 
-# The title word's orange in the rows of the title line.
-title_orange() { e2e_count "$WL_DIR/$1.png" 0 $((29 * B)) $((326 * B)) $((70 * B)) "$ORANGE"; }
-
-# Waits up to 10 s for the title panel where the playfield is now. The
-# desktop may fade a change in: the panel counts once two screenshots in a
-# row are the same and show it.
-expect_title() {
-    local deadline=$((SECONDS + 10)) previous= name
-    while :; do
-        wl_game_alive
-        name="$1-$WL_SHOTS"
-        wl_shot "$name"
-        if [ -n "$previous" ] && wl_same "$previous" "$name" && [ "$(title_orange "$name")" -gt $((500 * B * B)) ]; then
-            LAST_SHOT=$name
-            return 0
-        fi
-        [ $SECONDS -le $deadline ] || e2e_fail "$name: no title at $B x at ($PX, $PY)"
-        previous=$name
-    done
-}
-
-block_is() {
-    local shot=$1 x=$2 y=$3 colour=$4
-    [ "$(e2e_pixel "$shot" $((x * B)) $((y * B)))" = "$colour" ] &&
-        [ "$(e2e_pixel "$shot" $((x * B + B - 1)) $((y * B + B - 1)))" = "$colour" ]
-}
-
-# Waits up to 10 s for the playfield: the background's lines, no title.
-expect_playfield() {
-    local deadline=$((SECONDS + 10)) name shot
-    while :; do
-        wl_game_alive
-        name="$1-$WL_SHOTS"
-        wl_shot "$name"
-        shot="$WL_DIR/$name.png"
-        if block_is "$shot" 10 60 "$WHITE" && block_is "$shot" 300 40 "$WHITE" &&
-            block_is "$shot" 25 150 "$WALL" && [ "$(title_orange "$name")" -eq 0 ]; then
-            return 0
-        fi
-        [ $SECONDS -le $deadline ] || e2e_fail "$name: no playfield at $B x at ($PX, $PY)"
-    done
-}
+# The title panel, or the playfield in play, where the playfield is now.
+expect_title() { wl_expect_title "$1" "no title at $B x at ($PX, $PY)"; }
+expect_playfield() { wl_expect_playfield "$1" "no playfield at $B x at ($PX, $PY)"; }
 
 # Whether the whole output is black round the playfield: a screenshot of
 # the output ($1) with the playfield's rectangle painted black is black.

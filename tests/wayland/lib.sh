@@ -346,6 +346,61 @@ wl_same() {
     [ "$(compare -metric AE "$WL_DIR/$1.png" "$WL_DIR/$2.png" null: 2>&1)" = "0" ]
 }
 
+# ---- what a screenshot of the playfield shows ---------------------------------
+# Screenshots named NAME, of the playfield where wl_find_playfield found it,
+# drawn at WL_BLOCK screen pixels a playfield pixel.
+
+WL_ORANGE=255,128,0  # the title word
+WL_WHITE=255,255,255 # the bevels
+WL_WALL=222,222,222  # the launch-lane wall
+
+# The title word's orange in the rows of the title line of shot $1.
+wl_title_orange() {
+    e2e_count "$WL_DIR/$1.png" 0 $((29 * WL_BLOCK)) $((326 * WL_BLOCK)) $((70 * WL_BLOCK)) "$WL_ORANGE"
+}
+
+# Whether pixel ($2, $3) of the playfield in shot $1 is the colour $4: its
+# block of screen pixels, both corners checked.
+wl_block_is() {
+    local shot="$WL_DIR/$1.png" x=$2 y=$3 colour=$4 b=$WL_BLOCK
+    [ "$(e2e_pixel "$shot" $((x * b)) $((y * b)))" = "$colour" ] &&
+        [ "$(e2e_pixel "$shot" $((x * b + b - 1)) $((y * b + b - 1)))" = "$colour" ]
+}
+
+# Waits up to 10 s for the title panel, in shots named $1-N; fails with
+# "$1-N: $2". The desktop may fade a window or a change in: the panel
+# counts once two shots in a row are the same and show it.
+wl_expect_title() {
+    local deadline=$((SECONDS + 10)) previous= name
+    while :; do
+        wl_game_alive
+        name="$1-$WL_SHOTS"
+        wl_shot "$name"
+        if [ -n "$previous" ] && wl_same "$previous" "$name" &&
+            [ "$(wl_title_orange "$name")" -gt $((500 * WL_BLOCK * WL_BLOCK)) ]; then
+            return 0
+        fi
+        [ $SECONDS -le $deadline ] || e2e_fail "$name: $2"
+        previous=$name
+    done
+}
+
+# Waits up to 10 s for the playfield in play, in shots named $1-N: the
+# background's lines and no title. Fails with "$1-N: $2".
+wl_expect_playfield() {
+    local deadline=$((SECONDS + 10)) name
+    while :; do
+        wl_game_alive
+        name="$1-$WL_SHOTS"
+        wl_shot "$name"
+        if wl_block_is "$name" 10 60 "$WL_WHITE" && wl_block_is "$name" 300 40 "$WL_WHITE" &&
+            wl_block_is "$name" 25 150 "$WL_WALL" && [ "$(wl_title_orange "$name")" -eq 0 ]; then
+            return 0
+        fi
+        [ $SECONDS -le $deadline ] || e2e_fail "$name: $2"
+    done
+}
+
 # Keys by their X names (space, Down). weston's seat takes evdev codes.
 wl_evdev_code() {
     case $1 in

@@ -25,9 +25,6 @@ WL_HERE=$(cd "$(dirname "$0")" && pwd)
 WL_KIND=$DESKTOP
 
 TITLE="ゾルカミナン　ｖｅｒ1.00"
-ORANGE=255,128,0  # the title word
-WHITE=255,255,255 # the bevels
-WALL=222,222,222  # the launch-lane wall
 S=$SCALE
 
 wl_workdir
@@ -64,46 +61,12 @@ esac
 wl_find_playfield
 [ "$WL_BLOCK" = "$S" ] || e2e_fail "the playfield is drawn at $WL_BLOCK, expected $S"
 
-# The title word's orange in the rows of the title line.
-title_orange() { e2e_count "$WL_DIR/$1.png" 0 $((29 * S)) $((326 * S)) $((70 * S)) "$ORANGE"; }
-
 # ---- the title panel -------------------------------------------------------------
-# New windows fade in: the panel counts once two screenshots in a row are
-# the same and show it.
-deadline=$((SECONDS + 10))
-previous=
-while :; do
-    wl_game_alive
-    name="title-$WL_SHOTS"
-    wl_shot "$name"
-    if [ -n "$previous" ] && wl_same "$previous" "$name" && [ "$(title_orange "$name")" -gt $((500 * S * S)) ]; then
-        break
-    fi
-    [ $SECONDS -le $deadline ] || e2e_fail "$name: the title panel did not show"
-    previous=$name
-done
+wl_expect_title title "the title panel did not show"
 
 # ---- a key starts play: the background's lines, no title -----------------------
-# Pixel (x, y) of the playfield is the S x S block at (x S, y S); both its
-# corners are checked.
-block_is() {
-    local shot=$1 x=$2 y=$3 colour=$4
-    [ "$(e2e_pixel "$shot" $((x * S)) $((y * S)))" = "$colour" ] &&
-        [ "$(e2e_pixel "$shot" $((x * S + S - 1)) $((y * S + S - 1)))" = "$colour" ]
-}
 wl_key_tap space
-deadline=$((SECONDS + 10))
-while :; do
-    wl_game_alive
-    name="play-$WL_SHOTS"
-    wl_shot "$name"
-    shot="$WL_DIR/$name.png"
-    if block_is "$shot" 10 60 "$WHITE" && block_is "$shot" 300 40 "$WHITE" &&
-        block_is "$shot" 25 150 "$WALL" && [ "$(title_orange "$name")" -eq 0 ]; then
-        break
-    fi
-    [ $SECONDS -le $deadline ] || e2e_fail "$name: no playfield after a key"
-done
+wl_expect_playfield play "no playfield after a key"
 
 # ---- the Down arrow held and let go fires a ball: 持ち球 29 ----------------------
 # The counter's rows below the launch spring, as the game draws "持ち球 29".

@@ -175,6 +175,24 @@ e2e_wait_box() {
     return 1
 }
 
+# Quick taps of the Down arrow at the focused window, each a shot with no
+# charge, until the game-over box shows: at most $1 seconds, and $2 more
+# for the box to be drawn. Prints the box's id.
+e2e_play_to_game_over() {
+    local taps=0 deadline=$((SECONDS + $1)) box
+    while [ $SECONDS -le $deadline ]; do
+        xdotool key Down
+        taps=$((taps + 1))
+        if [ $((taps % 8)) -eq 0 ] && [ -n "$(e2e_window_named "GAME OVER")" ]; then
+            box=$(e2e_wait_box "GAME OVER" "$2") || e2e_fail "the game-over box was never drawn"
+            printf '%s\n' "$box"
+            return 0
+        fi
+        sleep 0.03
+    done
+    e2e_fail "no game-over box after $taps taps"
+}
+
 # Waits up to $2 seconds for the window titled $1 to go away.
 e2e_wait_gone() {
     local deadline=$((SECONDS + $2))

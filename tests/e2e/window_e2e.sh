@@ -67,23 +67,6 @@ expect_playfield() {
     done
 }
 
-# Quick taps of the Down arrow, each a shot with no charge, until the
-# game-over box shows (60 s at most). Prints the box's id.
-play_to_game_over() {
-    local taps=0 deadline=$((SECONDS + 60)) box
-    while [ $SECONDS -le $deadline ]; do
-        xdotool key Down
-        taps=$((taps + 1))
-        if [ $((taps % 8)) -eq 0 ] && [ -n "$(e2e_window_named "GAME OVER")" ]; then
-            box=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "the game-over box was never drawn"
-            printf '%s\n' "$box"
-            return 0
-        fi
-        sleep 0.03
-    done
-    e2e_fail "no game-over box after $taps taps"
-}
-
 # While the box is open the game stands still: no tick moves anything.
 expect_frozen() {
     shot "$1-a"
@@ -113,7 +96,7 @@ xdotool keyup Down
 wait "$watch_pid" || e2e_fail "no ball seen on the rail after a 0.3 s charge: $(cat "$E2E_DIR/watch.err")"
 
 # ---- a whole game; the box closes with Return ---------------------------------
-BOX=$(play_to_game_over)
+BOX=$(e2e_play_to_game_over 60 10)
 # Behind the box the playfield stays as the last tick left it, the counter at
 # 0: the title panel comes back only once the box is closed. (Balls may still
 # be flying over the background lines, and the box covers the reel display,
@@ -138,7 +121,7 @@ expect_title title-again
 xdotool windowfocus "$WIN"
 xdotool key space
 expect_playfield playfield-again
-BOX=$(play_to_game_over)
+BOX=$(e2e_play_to_game_over 60 10)
 read -r BX BY BW BH < <(e2e_geometry "$BOX")
 # The box's one button sits centred in its bottom strip.
 xdotool mousemove $((BX + BW / 2)) $((BY + BH - 28)) click 1

@@ -185,23 +185,6 @@ expect_counter_29() {
     done
 }
 
-# Quick taps of the Down arrow, each a shot with no charge, until the
-# game-over box shows (90 s at most). Prints the box's window.
-play_to_game_over() {
-    local taps=0 deadline=$((SECONDS + 90)) box
-    while [ $SECONDS -le $deadline ]; do
-        xdotool key Down
-        taps=$((taps + 1))
-        if [ $((taps % 8)) -eq 0 ] && [ -n "$(e2e_window_named "GAME OVER")" ]; then
-            box=$(e2e_wait_box "GAME OVER" 20) || e2e_fail "the game-over box was never drawn"
-            printf '%s\n' "$box"
-            return 0
-        fi
-        sleep 0.03
-    done
-    e2e_fail "no game-over box after $taps taps"
-}
-
 # The game's window: the X window of that title (its frame is Wine's own,
 # with no window manager) and the client area Windows gives it.
 open_game() {
@@ -231,7 +214,7 @@ sleep 0.3
 xdotool keyup Down
 expect_counter_29 1
 step "a held and released Down arrow: 持ち球 29"
-BOX=$(play_to_game_over)
+BOX=$(e2e_play_to_game_over 90 20)
 step "a whole game: the game-over box"
 xdotool windowfocus "$BOX"
 xdotool key Return

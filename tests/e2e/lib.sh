@@ -156,7 +156,8 @@ e2e_wait_window() {
 # Waits up to $2 seconds for the game-over box (the window titled $1) to
 # show and be drawn, its OK button framed in the accent colour; prints its
 # id. A box just mapped may not have its pixels yet: a screenshot then is
-# half a box, and the next one differs.
+# half a box, and the next one differs. When none is seen, says on stderr
+# which windows there were, and where.
 E2E_BOX_FRAME=0,120,215
 e2e_wait_box() {
     local id deadline=$((SECONDS + $2)) bx by bw bh
@@ -172,6 +173,11 @@ e2e_wait_box() {
         fi
         sleep 0.1
     done
+    {
+        echo "no drawn window titled '$1' in $2 s; the named top-level windows, bottom first:"
+        xwininfo -root -children 2>/dev/null | grep '"'
+        [ -z "$id" ] || echo "the last one looked at: $id at $bx $by, $bw x $bh"
+    } >&2
     return 1
 }
 

@@ -22,6 +22,7 @@ e2e_start_xvfb
 ORANGE=255,128,0 # the title word
 
 abuse_start storm
+read -r _ _ WIDTH HEIGHT < <(e2e_geometry "$WIN")
 xdotool windowfocus "$WIN"
 xdotool key space
 
@@ -40,27 +41,31 @@ done
 wait "$storm_pid" || e2e_fail "x_poke storm failed: $(cat "$E2E_DIR/x_poke.err")"
 wait "$desktop_pid" || e2e_fail "x_poke desktop failed: $(cat "$E2E_DIR/desktop.err")"
 cat "$E2E_DIR/x_poke.out" "$E2E_DIR/desktop.out"
-# The desktop put the window back; read where, to the pixel.
-read -r GX GY GW GH < <(e2e_geometry "$WIN")
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died in the storm: $(head -c 2000 "$GAME_ERR")"
 
 # ---- after the storm, the game plays as before ----------------------------------
+# The desktop put the windows back, but the game may still be working
+# through the storm's events, and with no window manager what it does to
+# its windows then stands. On a busy machine the window has been seen
+# after the storm at a size and place the desktop did not leave it (off
+# the screen, or raised over its own box), and a box the storm's last keys
+# asked for is centred over wherever the window was when those keys came.
+# So before each look the window, or its box, is put back where it can be
+# seen, as a player would drag it back, and the window's place read again.
+window_into_sight() {
+    xdotool windowmove "$WIN" 0 0 windowsize "$WIN" "$WIDTH" "$HEIGHT" windowraise "$WIN"
+    read -r GX GY GW GH < <(e2e_geometry "$WIN")
+}
+box_into_sight() {
+    xdotool windowmove "$1" 0 0 windowraise "$1"
+}
+window_into_sight
+
 # Whatever the storm left open is closed the usual way. A box the storm's
 # last keys asked for may still be on its way, so a box that shows while
 # the next game is played to its end is taken the same way.
-#
-# Such a box is centred over the game window where the game last knew it
-# to be when those keys came, which can be a place off the screen that the
-# desktop moved it to in the storm; like a dialog, it does not follow its
-# owner's moves. So a box is first brought over the game window, where it
-# can be seen.
-box_into_sight() {
-    xdotool windowmove "$1" "$GX" "$GY"
-}
-BOX=$(e2e_window_named "GAME OVER")
-if [ -n "$BOX" ]; then
-    box_into_sight "$BOX"
-    BOX=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "after the storm: the box was never drawn"
+if [ -n "$(e2e_window_named "GAME OVER")" ]; then
+    BOX=$(e2e_wait_box "GAME OVER" 10 box_into_sight) || e2e_fail "after the storm: the box was never drawn"
     xdotool windowfocus "$BOX"
     xdotool key Return
     e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close the box"
@@ -76,7 +81,8 @@ e2e_wait_gone "GAME OVER" 10 || e2e_fail "after the storm: Return did not close 
 deadline=$((SECONDS + 20))
 # Anywhere in the window: the desktop's last resizes may leave the game
 # drawing for a size that is not the window's any more.
-until abuse_shot title && [ "$(e2e_count "$E2E_DIR/title.png" 0 0 "$GW" "$GH" "$ORANGE")" -gt 500 ]; do
+until window_into_sight && abuse_shot title &&
+    [ "$(e2e_count "$E2E_DIR/title.png" 0 0 "$GW" "$GH" "$ORANGE")" -gt 500 ]; do
     [ $SECONDS -le $deadline ] || e2e_fail "after the storm: no title after the box"
     sleep 0.1
 done

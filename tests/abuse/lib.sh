@@ -88,7 +88,7 @@ abuse_shot() {
 
 # Taps the Down arrow (quick shots with no charge) at the game window until
 # the game-over box opens; at most $2 seconds. Sets BOX. A command $3, if
-# given, is run with the box's id before its pixels are looked for.
+# given, is run with the box's id before each look at its pixels.
 abuse_play_to_game_over() {
     local name=$1 limit=$2 taps=0 deadline=$((SECONDS + $2)) on_box=${3:-}
     BOX=
@@ -97,10 +97,8 @@ abuse_play_to_game_over() {
         xdotool key Down
         taps=$((taps + 1))
         if [ $((taps % 8)) -eq 0 ]; then
-            BOX=$(e2e_window_named "GAME OVER")
-            if [ -n "$BOX" ]; then
-                [ -z "$on_box" ] || "$on_box" "$BOX"
-                BOX=$(e2e_wait_box "GAME OVER" 10) || e2e_fail "$name: the game-over box was never drawn"
+            if [ -n "$(e2e_window_named "GAME OVER")" ]; then
+                BOX=$(e2e_wait_box "GAME OVER" 10 "$on_box") || e2e_fail "$name: the game-over box was never drawn"
                 return 0
             fi
             kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "$name: the game exited: $(cat "$GAME_ERR")"

@@ -156,14 +156,16 @@ e2e_wait_window() {
 # Waits up to $2 seconds for the game-over box (the window titled $1) to
 # show and be drawn, its OK button framed in the accent colour; prints its
 # id. A box just mapped may not have its pixels yet: a screenshot then is
-# half a box, and the next one differs. When none is seen, says on stderr
+# half a box, and the next one differs. A command $3, if given, is run
+# with the box's id before each look. When none is seen, says on stderr
 # which windows there were, and where.
 E2E_BOX_FRAME=0,120,215
 e2e_wait_box() {
-    local id deadline=$((SECONDS + $2)) bx by bw bh
+    local id deadline=$((SECONDS + $2)) bx by bw bh on_box=${3:-}
     while [ $SECONDS -le $deadline ]; do
         id=$(e2e_window_named "$1")
         if [ -n "$id" ]; then
+            [ -z "$on_box" ] || "$on_box" "$id"
             read -r bx by bw bh < <(e2e_geometry "$id")
             e2e_shot "$E2E_DIR/box.png" "$bx" "$by" "$bw" "$bh"
             if [ "$(e2e_count "$E2E_DIR/box.png" 0 0 "$bw" "$bh" "$E2E_BOX_FRAME")" -ge 100 ]; then

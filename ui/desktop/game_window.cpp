@@ -121,6 +121,18 @@ void GameWindow::openBox(const std::string& prompt, const std::string& title) {
     }
 }
 
+template <typename ToGame>
+bool GameWindow::passWindowKeys(const SDL_KeyboardEvent& key, ToGame&& toGame) {
+    const WindowKeys::Step step = windowKeys_.filter(key);
+    if (step.toggleFullscreen) toggleWanted_ = !toggleWanted_;
+    for (std::size_t i = 0; i < step.count; ++i) {
+        SDL_Event passed{};
+        passed.key = step.pass[i];
+        if (!toGame(passed)) return false;
+    }
+    return true;
+}
+
 void GameWindow::closeBox() {
     box_.reset();
     behindBox_.reset();
@@ -131,13 +143,10 @@ void GameWindow::closeBox() {
     SDL_PumpEvents();
     SDL_Event typed;
     while (SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) {
-        const WindowKeys::Step step = windowKeys_.filter(typed.key);
-        if (step.toggleFullscreen) toggleWanted_ = !toggleWanted_;
-        for (std::size_t i = 0; i < step.count; ++i) {
-            SDL_Event passed{};
-            passed.key = step.pass[i];
+        passWindowKeys(typed.key, [&](const SDL_Event& passed) {
             static_cast<void>(input_.translate(passed, SDL_GetWindowID(window_.get())));
-        }
+            return true;
+        });
     }
     // Text typed meanwhile is nothing to the game.
     SDL_FlushEvents(SDL_TEXTEDITING, SDL_TEXTINPUT);
@@ -276,14 +285,7 @@ bool GameWindow::handleWhileBoxOpen(const SDL_Event& event) {
 bool GameWindow::handle(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return handleForGame(event);
     // The window's own keys first: the game never hears them.
-    const WindowKeys::Step step = windowKeys_.filter(event.key);
-    if (step.toggleFullscreen) toggleWanted_ = !toggleWanted_;
-    for (std::size_t i = 0; i < step.count; ++i) {
-        SDL_Event passed{};
-        passed.key = step.pass[i];
-        if (!handleForGame(passed)) return false;
-    }
-    return true;
+    return passWindowKeys(event.key, [&](const SDL_Event& passed) { return handleForGame(passed); });
 }
 
 bool GameWindow::handleForGame(const SDL_Event& event) {

@@ -109,6 +109,11 @@ private:
     bool handle(const SDL_Event& event);
     // An event once the window has taken its own keys out.
     bool handleForGame(const SDL_Event& event);
+    // Takes the window's own keys out of a key event (WindowKeys) and hands
+    // the key events that are the game's, in order, to `toGame`; stops and
+    // returns false at the first it returns false for.
+    template <typename ToGame>
+    bool passWindowKeys(const SDL_KeyboardEvent& key, ToGame&& toGame);
     // Turns fullscreen on or off if the window's keys asked for it and no
     // key waits in the queue.
     void followFullscreenKeys();

@@ -134,8 +134,7 @@ void Playfield::findChanges(const Frame& frame) {
     const SDL_Rect title = frame.title.visible ? titleArea(frame.title) : SDL_Rect{0, 0, 0, 0};
     const bool titleSame = frame.title.visible == last.titleVisible &&
                            (!frame.title.visible || (frame.title.revision == last.titleRevision &&
-                                                     title.x == last.titleArea.x && title.y == last.titleArea.y &&
-                                                     title.w == last.titleArea.w && title.h == last.titleArea.h));
+                                                     sameRect(title, last.titleArea)));
     if (!titleSame) {
         if (last.titleVisible) add(last.titleArea);
         add(title);

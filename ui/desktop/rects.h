@@ -24,6 +24,10 @@ constexpr SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
     return {left, top, right - left, bottom - top};
 }
 
+constexpr bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 constexpr bool overlap(const SDL_Rect& a, const SDL_Rect& b) { return !isEmpty(intersection(a, b)); }
 
 // The smallest rectangle holding both; an empty one holds nothing.

@@ -2,9 +2,10 @@
 //
 // It opens a window of the game's client size with SDL's software renderer
 // and presents an empty black frame on every tick of the same 64 Hz grid
-// (TickSchedule), waiting for each tick exactly as the game's loop does: in
-// SDL until the last whole millisecond, then asleep to the deadline. It is
-// the naive SDL loop: clear, present, wait. Whatever this program costs in
+// (TickSchedule), waiting for each tick as an SDL program waits for events
+// with a deadline: in SDL until the last whole millisecond, then asleep to
+// the deadline, as precise as the game's ticks. It is the naive SDL loop:
+// clear, present, wait. Whatever this program costs in
 // CPU, memory, start-up time and tick lateness is what SDL and the display
 // cost on this machine; the game is judged against it (bench_driver runs
 // both in the same display).
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     SDL_Event event;
     bool quit = false;
     while (!quit && !recorder.done()) {
-        // The game's wait, line for line.
+        // Events as they come, the tick on time.
         const TickClock::time_point deadline = schedule.nextDeadline();
         const TickClock::duration left = deadline - TickClock::now();
         const auto wholeMilliseconds = std::chrono::floor<std::chrono::milliseconds>(left).count();

@@ -342,29 +342,21 @@ void GameWindow::run(LoopObserver* observer) {
             if (!handle(event)) break;
             continue;
         }
-        // Sleep in SDL until the last whole millisecond before the deadline,
-        // waking for any event, then sleep off the remainder precisely. An
-        // event may change the schedule, so the deadline is looked up again
-        // after each one.
+        // While the ticks run, the loop wakes once a tick: it sleeps to the
+        // deadline, handles what came meanwhile, one event at a time (an
+        // event may stop the ticks, open the box or move the deadline),
+        // and ticks. Waking for each event as it comes would gain nothing:
+        // what a key changes shows in the next tick's frame either way, and
+        // every wake-up costs the machine more than the tick itself.
         const TickClock::time_point deadline = schedule_.nextDeadline();
-        const TickClock::duration left = deadline - TickClock::now();
-        const auto wholeMilliseconds = std::chrono::floor<std::chrono::milliseconds>(left).count();
-        if (wholeMilliseconds > 0) {
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMilliseconds)) != 0 &&
-                !handle(event)) {
-                break;
-            }
+        if (TickClock::now() < deadline) {
+            std::this_thread::sleep_until(deadline);
             continue;
         }
-        // Behind the grid already: frames that take longer than a tick (a
-        // display that is slow to take them) leave no time to wait in. What
-        // came meanwhile is handled before the tick, one event at a time,
-        // or the keys would wait until the ticks stall for good.
-        if (left <= TickClock::duration::zero() && SDL_PollEvent(&event) != 0) {
+        if (SDL_PollEvent(&event) != 0) {
             if (!handle(event)) break;
             continue;
         }
-        std::this_thread::sleep_until(deadline);
         tick();
     }
     observer_ = nullptr;

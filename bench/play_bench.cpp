@@ -751,7 +751,7 @@ int main(int argc, char** argv) {
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window.window(), &width, &height);
-        recorder.report(options.reportFd, "window surface, changed rectangles",
+        recorder.report(options.reportFd, std::string(window.pixelsName()) + ", changed rectangles",
                         extra + "window " + std::to_string(width) + "x" + std::to_string(height) + "\n" +
                             "playfield_scale " + std::to_string(window.place().scale) + "\n");
         return 0;

@@ -3,6 +3,9 @@
 # stopped afterwards; the command's exit status is the script's.
 #
 #   tests/abuse/with_xvfb.sh COMMAND [ARGUMENTS...]
+#
+# ZK_XVFB_ARGS, if set, are more arguments for Xvfb (split at spaces), and
+# E2E_SCREEN its screen (tests/e2e/lib.sh).
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../e2e/lib.sh
@@ -15,5 +18,6 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$HERE/lsan.supp
 E2E_DIR=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$E2E_DIR"' EXIT
 trap 'exit 1' INT TERM
-e2e_start_xvfb
+# shellcheck disable=SC2086  # split into Xvfb's arguments on purpose
+e2e_start_xvfb ${ZK_XVFB_ARGS:-}
 "$@"

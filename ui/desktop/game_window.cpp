@@ -5,7 +5,6 @@
 #include "ui/desktop/host.h"
 #include "ui/desktop/message_box.h"
 #include "ui/desktop/run_picture.h"
-#include "ui/desktop/window_renderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,13 +61,12 @@ GameWindow::GameWindow(const std::filesystem::path& pictures, const WindowOption
                                    kClientWidth * scale, kClientHeight * scale,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | fullscreen));
     if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
-    useWindowFramebuffer();
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    pixels_ = host::windowPixels(*window_);
+    const SDL_Surface& surface = pixels_->surface();
 
     // At the scale of the window's surface from the start: a fullscreen
     // window's is the screen's.
-    playfield_ = std::make_unique<Playfield>(pictures, font_, placePlayfield(surface->w, surface->h).scale);
+    playfield_ = std::make_unique<Playfield>(pictures, font_, placePlayfield(surface.w, surface.h).scale);
     const SurfacePtr icon = loadPicture(pictures, PictureId::icon);
     SDL_SetWindowIcon(window_.get(), icon.get());
 
@@ -224,8 +222,7 @@ bool GameWindow::fitToSurface(SDL_Surface& surface) {
 }
 
 void GameWindow::drawFrame(bool whole) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr) throw Error(std::string("lost the window's pixels: ") + SDL_GetError());
+    SDL_Surface* surface = &pixels_->surface();
     // The playfield goes at the largest whole factor the surface holds.
     // (On a scaled Wayland output SDL 2.26 gives the window a surface of
     // the size it was asked for, not of the screen's pixels, and enlarges
@@ -248,9 +245,7 @@ void GameWindow::drawFrame(bool whole) {
             handed_.push_back({r.x + place_.origin.x, r.y + place_.origin.y, r.w, r.h});
         }
     }
-    if (!handed_.empty()) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), handed_.data(), static_cast<int>(handed_.size()));
-    }
+    pixels_->present(handed_.data(), static_cast<int>(handed_.size()));
     if (observer_ != nullptr) observer_->onFrame();
 }
 

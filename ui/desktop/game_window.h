@@ -31,6 +31,7 @@
 #include "ui/contract/tick_schedule.h"
 #include "ui/desktop/display_scale.h"
 #include "ui/desktop/window_keys.h"
+#include "ui/desktop/window_pixels.h"
 
 #include <filesystem>
 #include <memory>
@@ -99,6 +100,8 @@ public:
     // open, else the scene's.
     const Frame& shownFrame() const { return behindBox_ ? *behindBox_ : platform_.frame(); }
     SDL_Window* window() { return window_.get(); }
+    // How the frames reach the display.
+    const char* pixelsName() const { return pixels_->name(); }
     GameInput& input() { return input_; }
     // Where the playfield was last drawn in the window, and how large.
     const PlayfieldPlace& place() const { return place_; }
@@ -145,6 +148,8 @@ private:
     GameFont font_;
     std::filesystem::path pictures_;
     WindowPtr window_;
+    // The window's pixels; gone before the window is.
+    std::unique_ptr<WindowPixels> pixels_;
     std::unique_ptr<Playfield> playfield_;
     WindowKeys windowKeys_;
     // The playfield's part of the window's surface: a surface of its own

@@ -7,6 +7,9 @@
 // there too.
 #pragma once
 
+#include "ui/desktop/window_pixels.h"
+
+#include <memory>
 #include <string_view>
 
 namespace zk::ui::host {
@@ -18,6 +21,11 @@ void startVideo();
 // The whole factor the desktop asks the playfield to be drawn at: 1 at
 // 100 %, 2 at 200 %. Call once the video has started.
 int desktopScale();
+
+// Where the game window's frames are drawn and how they reach the display
+// (window_pixels.h): the system's own way where it has a better one than
+// SDL's, else SDL's.
+std::unique_ptr<WindowPixels> windowPixels(SDL_Window& window);
 
 // Tells the player why the game cannot start or go on: a line on standard
 // error, and where a player may well see no standard error, more.

@@ -5,6 +5,7 @@
 #include "ui/desktop/sdl_handles.h"
 #include "ui/desktop/wayland/wayland_seat.h"
 #include "ui/desktop/x11/x11_failures.h"
+#include "ui/desktop/x11/x11_shm_pixels.h"
 #include "ui/desktop/x11/xft_dpi.h"
 
 #include <SDL.h>
@@ -65,6 +66,11 @@ int desktopScale() {
     if (driver == nullptr || std::string_view(driver) != "x11") return 1;
     const std::optional<double> dpi = serverXftDpi();
     return dpi ? scaleForDpi(*dpi) : 1;
+}
+
+std::unique_ptr<WindowPixels> windowPixels(SDL_Window& window) {
+    if (std::unique_ptr<WindowPixels> shared = x11ShmPixels(window)) return shared;
+    return std::make_unique<SdlWindowPixels>(window);
 }
 
 void tellPlayer(std::string_view line) {

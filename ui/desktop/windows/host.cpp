@@ -69,6 +69,10 @@ bool answer(std::string_view text) {
     return true;
 }
 
+std::unique_ptr<WindowPixels> windowPixels(SDL_Window& window) {
+    return std::make_unique<SdlWindowPixels>(window);
+}
+
 void tellPlayer(std::string_view line) {
     // Standard error where there is one (started from a console or with it
     // redirected); a program started from Explorer has none, and the box

@@ -4,8 +4,9 @@
 //     bench_driver [--seconds S] [--bin DIR] [--xserver-pid PID] [--scale N | --fullscreen]
 //
 // On the X display in DISPLAY it runs floor_bench (an empty SDL window
-// ticking on the game's schedule) and then play_bench (the game under a
-// scripted player) for S seconds each (default 20), starts each a few more
+// ticking on the game's schedule), bare_loop (the game's loop with a square
+// to move and no game) and then play_bench (the game under a scripted
+// player) for S seconds each (default 20), starts each a few more
 // times for the start-up time, runs play_bench once more to time keys from
 // the X server to the screen (at least 200 shots), then runs the two Google
 // Benchmark programs: tick_bench (one tick of game logic) and frame_bench
@@ -435,8 +436,10 @@ int main(int argc, char** argv) {
     }
     const std::string loadBefore = loadAverage();
 
-    std::fprintf(stderr, "bench_driver: floor_bench, then play_bench, for %g s each ...\n", options.seconds);
+    std::fprintf(stderr, "bench_driver: floor_bench, bare_loop, then play_bench, for %g s each ...\n",
+                 options.seconds);
     const std::optional<LiveFigures> floor = liveRun(options, "floor_bench", options.seconds);
+    const std::optional<LiveFigures> bare = liveRun(options, "bare_loop", options.seconds);
     const std::optional<LiveFigures> game = liveRun(options, "play_bench", options.seconds);
 
     // One start says little about start-up time, which a page fault or a
@@ -474,7 +477,7 @@ int main(int argc, char** argv) {
     const std::optional<std::string> frameJson =
         googleBenchmark(options, "frame_bench", {"--scale", frameScale == "?" ? "1" : frameScale});
     const std::string loadAfter = loadAverage();
-    if (!floor || !game || !latency || !tickJson || !frameJson) {
+    if (!floor || !bare || !game || !latency || !tickJson || !frameJson) {
         std::fprintf(stderr, "bench_driver: a run failed; no table\n");
         return 1;
     }
@@ -544,6 +547,11 @@ int main(int argc, char** argv) {
             return x.number("cpu_play_ns") * 1e-3 / x.number("ticks");
         });
         rows.push_back({"  CPU per tick (us)", fixed(gt, 1), fixed(ft, 1), ratioOf(gt, ft), "", ""});
+        // What any window ticking the game's way costs here: the part of
+        // the game's CPU that no drawing of it can take away.
+        const double bt = bare->number("cpu_play_ns") * 1e-3 / bare->number("ticks");
+        rows.push_back({"  the loop alone, bare_loop (us per tick)", fixed(bt, 1), fixed(ft, 1), ratioOf(bt, ft), "",
+                        ""});
         const auto [gw, fw] = both([](const LiveFigures& x) {
             return (seconds(x.run.usage.ru_utime) + seconds(x.run.usage.ru_stime)) * 1e3;
         });
@@ -680,6 +688,8 @@ int main(int argc, char** argv) {
         "display that shows the fired ball in the launch lane.\n"
         "X server CPU: from the first tick to the end of the run. First frame: the first frame presented while "
         "the window is shown.\n"
+        "The loop alone: bare_loop starts SDL as the game does, wakes on the game's ticks, reads the events and "
+        "hands the display a square it moves, the game's way; the game's CPU above it is its tick and frame.\n"
         "Tick to frame on the display: the game's includes its tick (~0.1 us) and hands only the changed "
         "rectangles over; the floor clears and presents the whole window.\n"
         "In memory (Google Benchmark, median of 10 runs of CPU time, no display): one busy tick plus the "

@@ -1,5 +1,6 @@
 #include "ui/desktop/label.h"
 
+#include "ui/desktop/rects.h"
 #include "ui/desktop/run_picture.h"
 
 #include <algorithm>
@@ -107,9 +108,6 @@ void Label::render(const SDL_PixelFormat& format) {
     // the blit to the window read the rows straight back.
     fillRows(*image_, {0, 0, width, height}, SDL_MapRGB(image_->format, look_.back.r, look_.back.g, look_.back.b));
     if (!caption_.empty()) {  // SDL_ttf renders no zero-width text
-        const int pixels = textPixels() * scale_;
-        TTF_Font& face = look_.ownFace ? font_.ofPixels(pixels, look_.bold, false)
-                                       : font_.shared(pixels, look_.bold, false);
         // The text starts at the top of the box, inside the border if there
         // is one, as a desktop label sets it. Centred text is centred by its
         // ink, so the digits sit in the middle whatever their side bearings.
@@ -118,7 +116,7 @@ void Label::render(const SDL_PixelFormat& format) {
         const int top = inset(look_) * scale_;
         const int left = inset(look_) * scale_;
         if (fitTexts_.empty()) {
-            SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
+            SurfacePtr glyphs = renderGlyphs(face(), caption_, look_.text);
             SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
             SDL_Rect at{left, top, glyphs->w, glyphs->h};
             if (look_.centred) {
@@ -127,7 +125,7 @@ void Label::render(const SDL_PixelFormat& format) {
             }
             SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
         } else {
-            drawKnownText(face, look_.centred ? -1 : left, top, width);
+            drawKnownText();
         }
     }
     if (look_.border) {
@@ -141,12 +139,17 @@ void Label::render(const SDL_PixelFormat& format) {
     }
 }
 
-const Label::Ink& Label::inkOf(TTF_Font& face) {
+TTF_Font& Label::face() {
+    const int pixels = textPixels() * scale_;
+    return look_.ownFace ? font_.ofPixels(pixels, look_.bold, false) : font_.shared(pixels, look_.bold, false);
+}
+
+const Label::Ink& Label::inkOf(const std::string& text) {
     // The same text in the same face always has the same ink: rendered once
     // a text (the reel shows 125 in all), not on every tick of a spin.
-    const auto known = inks_.find(caption_);
+    const auto known = inks_.find(text);
     if (known != inks_.end()) return known->second;
-    const SurfacePtr glyphs = renderGlyphs(face, caption_, look_.text);
+    const SurfacePtr glyphs = renderGlyphs(face(), text, look_.text);
     Ink ink;
     ink.box = inkBox(*glyphs);
     ink.coverage.resize(static_cast<std::size_t>(ink.box.w) * static_cast<std::size_t>(ink.box.h));
@@ -162,11 +165,37 @@ const Label::Ink& Label::inkOf(TTF_Font& face) {
         }
         SDL_UnlockSurface(glyphs.get());
     }
-    return inks_.emplace(caption_, std::move(ink)).first->second;
+    return inks_.emplace(text, std::move(ink)).first->second;
 }
 
-void Label::drawKnownText(TTF_Font& face, int left, int top, int width) {
-    const Ink& ink = inkOf(face);
+SDL_Rect Label::placed(const Ink& ink) const {
+    const int width = look_.box.w * scale_;
+    const int left = inset(look_) * scale_;
+    const int top = inset(look_) * scale_;
+    return {look_.centred ? (width - ink.box.w) / 2 : left + ink.box.x, top + ink.box.y, ink.box.w, ink.box.h};
+}
+
+SDL_Rect Label::changedArea(std::string_view from, std::string_view to) {
+    if (fitTexts_.empty()) return look_.box;
+    SDL_Rect area{0, 0, 0, 0};
+    for (const std::string_view text : {from, to}) {
+        if (text.empty()) continue;
+        const Ink& ink = inkOf(std::string(text));
+        if (ink.box.w == 0) continue;
+        area = unite(area, placed(ink));
+    }
+    area = intersection(area, {0, 0, look_.box.w * scale_, look_.box.h * scale_});
+    if (isEmpty(area)) return {0, 0, 0, 0};
+    // In whole client pixels, rounded outwards.
+    const int left = area.x / scale_;
+    const int top = area.y / scale_;
+    const int right = (area.x + area.w + scale_ - 1) / scale_;
+    const int bottom = (area.y + area.h + scale_ - 1) / scale_;
+    return {look_.box.x + left, look_.box.y + top, right - left, bottom - top};
+}
+
+void Label::drawKnownText() {
+    const Ink& ink = inkOf(caption_);
     if (ink.box.w == 0) return;
     // The text colour with the ink's coverage as its alpha: exactly the
     // pixels SDL_ttf rendered inside the ink, blended as they would be.
@@ -183,7 +212,7 @@ void Label::drawKnownText(TTF_Font& face, int left, int top, int width) {
         for (int x = 0; x < ink.box.w; ++x) row[x] = (static_cast<Uint32>(coverage[x]) << 24) | colour;
     }
     SDL_Rect from{0, 0, ink.box.w, ink.box.h};
-    SDL_Rect at{left < 0 ? (width - ink.box.w) / 2 : left + ink.box.x, top + ink.box.y, ink.box.w, ink.box.h};
+    SDL_Rect at = placed(ink);
     SDL_BlitSurface(inkImage_.get(), &from, image_.get(), &at);
 }
 

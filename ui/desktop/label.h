@@ -54,18 +54,27 @@ public:
     // already show, so only a change of text (or format) renders it anew.
     SDL_Surface& image(std::string_view caption, const SDL_PixelFormat& format);
 
+    // Where the label's box, in client pixels, shows anything different
+    // for `to` than for `from`. For a label of known texts (the reel) that
+    // is the ink of the two, which is all their images differ in: a spin
+    // changes a third of the box's pixels at most, and the rest need not go
+    // to the display again. For another, the whole box.
+    SDL_Rect changedArea(std::string_view from, std::string_view to);
+
 private:
     void render(const SDL_PixelFormat& format);
-    // The caption's ink as SDL_ttf renders it in `face`: where it lies in
-    // the rendering, and its coverage there, one byte a pixel.
+    // The text's ink as SDL_ttf renders it in the label's face: where it
+    // lies in the rendering, and its coverage there, one byte a pixel.
     struct Ink {
         SDL_Rect box{};
         std::vector<Uint8> coverage;
     };
-    const Ink& inkOf(TTF_Font& face);
-    // Draws one of the label's known texts (`fitTexts_`) from its ink,
-    // centred across `width` if `left` is negative.
-    void drawKnownText(TTF_Font& face, int left, int top, int width);
+    TTF_Font& face();
+    const Ink& inkOf(const std::string& text);
+    // Where an ink goes in the label's image.
+    SDL_Rect placed(const Ink& ink) const;
+    // Draws one of the label's known texts (`fitTexts_`) from its ink.
+    void drawKnownText();
 
     GameFont& font_;
     LabelLook look_;

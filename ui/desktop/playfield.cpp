@@ -129,8 +129,8 @@ void Playfield::findChanges(const Frame& frame) {
         add(last.areas[i]);
         add(areas_[i]);
     }
-    if (frame.label1 != last.label1) add(kLabel1Look.box);
-    if (frame.label2 != last.label2) add(kLabel2Look.box);
+    if (frame.label1 != last.label1) add(label1_.changedArea(last.label1, frame.label1));
+    if (frame.label2 != last.label2) add(label2_.changedArea(last.label2, frame.label2));
     const SDL_Rect title = frame.title.visible ? titleArea(frame.title) : SDL_Rect{0, 0, 0, 0};
     const bool titleSame = frame.title.visible == last.titleVisible &&
                            (!frame.title.visible || (frame.title.revision == last.titleRevision &&

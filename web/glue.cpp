@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -324,10 +325,12 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t* zk_pixels_new(int count) {
     return static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(count) * sizeof(std::uint32_t)));
 }
 EMSCRIPTEN_KEEPALIVE void zk_pixels_free(std::uint32_t* pixels) { std::free(pixels); }
-// zk::web::copyPixels (web/frame_pixels.h).
-EMSCRIPTEN_KEEPALIVE void zk_pixels_copy(std::uint32_t* target, int stride, const std::uint32_t* image, int width,
-                                         int height, int left, int top, int x0, int y0, int x1, int y1) {
-    zk::web::copyPixels(target, stride, image, width, height, left, top, x0, y0, x1, y1);
+// zk::web::composePixels (web/frame_pixels.h), the layers as the page
+// writes them: nine 32-bit words each, the image's address first.
+static_assert(sizeof(zk::web::Layer) == 9 * sizeof(std::int32_t) && offsetof(zk::web::Layer, y1) == 8 * sizeof(std::int32_t));
+EMSCRIPTEN_KEEPALIVE void zk_pixels_compose(std::uint32_t* target, int stride, const zk::web::Layer* layers, int count,
+                                            int x0, int y0, int x1, int y1) {
+    zk::web::composePixels(target, stride, layers, count, x0, y0, x1, y1);
 }
 
 }  // extern "C"

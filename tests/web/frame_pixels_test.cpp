@@ -1,4 +1,4 @@
-// The copy the page builds its frames with, on small images whose every
+// The copies the page builds its frames with, on small images whose every
 // pixel says where it came from.
 #include "web/frame_pixels.h"
 
@@ -60,6 +60,71 @@ INSTANTIATE_TEST_SUITE_P(
                  {"........", "........", "........", "........", "........", "........"}},
         CopyCase{"LeftOfTheImage", 3, 0, 2, 0, 5, 1,
                  {"........", "........", "........", "........", "........", "........"}}),
+    zk::tables::CaseName());
+
+// ---- a rectangle put together from layers ----
+
+// A 2 x 2 image of 14s ('e') and one of 15s ('f') the target's size.
+const std::vector<std::uint32_t> kPatch(4, 14);
+const std::vector<std::uint32_t> kBack(kStride * kRows, 15);
+
+enum class Picture { back, image, patch };
+
+struct LayerCase {
+    Picture picture;
+    int left, top, x0, y0, x1, y1;
+};
+
+struct ComposeCase {
+    const char* name;
+    std::vector<LayerCase> layers;  // bottom first
+    int x0, y0, x1, y1;             // the rectangle put together
+    std::vector<const char*> rows;  // as in CopyCase
+};
+ZK_PRINTS_AS_NAME(ComposeCase)
+
+zk::web::Layer layerOf(const LayerCase& c) {
+    switch (c.picture) {
+    case Picture::back: return {kBack.data(), kStride, kRows, c.left, c.top, c.x0, c.y0, c.x1, c.y1};
+    case Picture::image: return {kImage.data(), 3, 2, c.left, c.top, c.x0, c.y0, c.x1, c.y1};
+    case Picture::patch: break;
+    }
+    return {kPatch.data(), 2, 2, c.left, c.top, c.x0, c.y0, c.x1, c.y1};
+}
+
+class ComposePixels : public testing::TestWithParam<ComposeCase> {};
+
+TEST_P(ComposePixels, PutsTheLayersTogetherBottomFirstInTheRectangleOnly) {
+    const ComposeCase& c = GetParam();
+    std::vector<zk::web::Layer> layers;
+    for (const LayerCase& l : c.layers) layers.push_back(layerOf(l));
+    std::vector<std::uint32_t> target(kStride * kRows, kUntouched);
+    zk::web::composePixels(target.data(), kStride, layers.data(), static_cast<int>(layers.size()), c.x0, c.y0, c.x1, c.y1);
+    for (int row = 0; row < kRows; ++row) EXPECT_EQ(shown(target, row), c.rows[static_cast<std::size_t>(row)]) << "row " << row;
+}
+
+// The back, the 3 x 2 image at (2, 1) and the patch at (3, 2) over it.
+const std::vector<LayerCase> kStack = {
+    {Picture::back, 0, 0, 0, 0, kStride, kRows},
+    {Picture::image, 2, 1, 2, 1, 5, 3},
+    {Picture::patch, 3, 2, 3, 2, 5, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposePixels,
+    testing::Values(
+        ComposeCase{"EveryLayerOverThoseBelow", kStack, 0, 0, kStride, kRows,
+                    {"ffffffff", "ff123fff", "ffbeefff", "fffeefff", "ffffffff", "ffffffff"}},
+        ComposeCase{"OnlyInTheRectangle", kStack, 3, 1, 5, 3,
+                    {"........", "...23...", "...ee...", "........", "........", "........"}},
+        ComposeCase{"ARectangleClearOfTheUpperLayers", kStack, 5, 3, 7, 5,
+                    {"........", "........", "........", ".....ff.", ".....ff.", "........"}},
+        ComposeCase{"ALayerOnlyWithinItsOwnBounds", {{Picture::image, 0, 0, 1, 0, 2, 2}}, 0, 0, kStride, kRows,
+                    {".2......", ".c......", "........", "........", "........", "........"}},
+        ComposeCase{"BoundsPastTheImageRepeatItsLastColumn", {{Picture::image, 0, 0, 0, 0, 4, 2}}, 0, 0, kStride, kRows,
+                    {"1233....", "bcdd....", "........", "........", "........", "........"}},
+        ComposeCase{"NoLayers", {}, 0, 0, kStride, kRows,
+                    {"........", "........", "........", "........", "........", "........"}}),
     zk::tables::CaseName());
 
 }  // namespace

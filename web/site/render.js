@@ -145,11 +145,44 @@ export class PixelStore {
         return image;
     }
 
-    // zk::web::copyPixels (web/frame_pixels.h) from `image` into `target`.
-    copy(target, image, left, top, x0, y0, x1, y1) {
-        this.game._zk_pixels_copy(target.address, target.width, image.address, image.width, image.height, left, top, x0, y0, x1, y1);
+    // Room for `count` layers of a frame, each set with setLayer() and
+    // put together with compose().
+    layers(count) {
+        const address = this.game._zk_pixels_new(count * kLayerWords);
+        if (!address) throw new Error(`no memory for ${count} layers`);
+        return { count, address, words: null };
+    }
+
+    // Layer `i` of `layers`: `image` with its top-left corner at device
+    // pixel (left, top), showing only within x0 <= x < x1, y0 <= y < y1
+    // (zk::web::Layer, web/frame_pixels.h).
+    setLayer(layers, i, image, left, top, x0, y0, x1, y1) {
+        if (layers.words?.buffer !== this.game.HEAP32.buffer) {
+            layers.words = new Int32Array(this.game.HEAP32.buffer, layers.address, layers.count * kLayerWords);
+        }
+        const w = layers.words;
+        const at = i * kLayerWords;
+        w[at] = image.address;
+        w[at + 1] = image.width;
+        w[at + 2] = image.height;
+        w[at + 3] = left;
+        w[at + 4] = top;
+        w[at + 5] = x0;
+        w[at + 6] = y0;
+        w[at + 7] = x1;
+        w[at + 8] = y1;
+    }
+
+    // zk::web::composePixels (web/frame_pixels.h): the rectangle x0 <= x <
+    // x1, y0 <= y < y1 of `target` put together from the layers `first`
+    // up to `end` of `layers`, bottom first.
+    compose(target, layers, first, end, x0, y0, x1, y1) {
+        this.game._zk_pixels_compose(target.address, target.width, layers.address + first * kLayerWords * 4, end - first, x0, y0, x1, y1);
     }
 }
+
+// The 32-bit words of a layer in the game's memory.
+const kLayerWords = 9;
 
 // How many images of its texts a label keeps: every reel text, and the
 // counts of a few games.
@@ -158,12 +191,6 @@ const kLabelImagesKept = 160;
 // What is left of an idle period when the page stops setting texts ahead.
 const kIdleMarginMs = 1;
 
-const intersects = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-const intersection = (a, b) => {
-    const x = Math.max(a.x, b.x);
-    const y = Math.max(a.y, b.y);
-    return { x, y, w: Math.min(a.x + a.w, b.x + b.w) - x, h: Math.min(a.y + a.h, b.y + b.h) - y };
-};
 const contains = (outer, inner) => inner.x >= outer.x && inner.y >= outer.y &&
     inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 
@@ -232,6 +259,9 @@ export class PlayfieldRenderer {
             images: new Map(),
         }));
         this.title = { key: null, image: null };
+        // Room for every layer a frame can have: the background, the
+        // labels, the sprites and the title panel.
+        this.layers = store.layers(1 + this.labels.length + this.stack.length + 1);
         this.output = null;  // the frame put together, as an image and as the canvas takes it
         this.scaled = [];
         this.last = null;  // the frame on the canvas, as far as drawing goes
@@ -327,11 +357,20 @@ export class PlayfieldRenderer {
                 dirty.push(...[this.titleArea(last.title), title].filter(Boolean));
             }
         }
-        for (const r of merged(dirty)) {
-            this.paint(frame, r);
-            const x = this.edge(r.x);
-            const y = this.edge(r.y);
-            this.context.putImageData(this.frameData(), 0, 0, x, y, this.edge(r.x + r.w) - x, this.edge(r.y + r.h) - y);
+        const rects = merged(dirty);
+        if (rects.length > 0) {
+            const title = this.titleArea(frame.title);
+            const layers = this.setLayers(frame, title);
+            for (const r of rects) {
+                const x0 = this.edge(r.x);
+                const y0 = this.edge(r.y);
+                const x1 = this.edge(r.x + r.w);
+                const y1 = this.edge(r.y + r.h);
+                // Under a panel that covers the rectangle nothing else shows.
+                const first = title && contains(title, r) ? layers - 1 : 0;
+                this.store.compose(this.output.image, this.layers, first, layers, x0, y0, x1, y1);
+                this.context.putImageData(this.frameData(), 0, 0, x0, y0, x1 - x0, y1 - y0);
+            }
         }
         this.keep(frame);
     }
@@ -388,46 +427,41 @@ export class PlayfieldRenderer {
         return x0 < x1 && y0 < y1 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
     }
 
-    // Puts the playfield rectangle `area` together afresh in the buffer,
-    // from the bottom up.
-    paint(frame, area) {
-        const title = this.titleArea(frame.title);
-        if (!(title && contains(title, area))) {
-            // Under a panel that covers the area nothing else shows.
-            this.copy(this.scaled[kBackground], 0, 0, this.client.w, this.client.h, area);
-            this.labels.forEach((label, i) => {
-                if (intersects(label.box, area)) {
-                    const image = this.labelImage(label, i === 0 ? frame.label1 : frame.label2);
-                    this.copy(image, label.box.x, label.box.y, label.box.w, label.box.h, area);
-                }
-            });
-            for (const id of this.stack) {
-                const sprite = frame.sprites[id];
-                if (sprite.picture < 0) continue;
-                const picture = this.pictures[sprite.picture];
-                this.copy(this.scaled[sprite.picture], sprite.left, sprite.top, picture.width, picture.height, area);
-            }
+    // The layers of `frame` bottom up, in device pixels, as the game's
+    // memory holds them for compose(): the background as the client area
+    // shows it, the labels, the sprites in their stacking order and, last,
+    // the title panel where it shows (`title`, its titleArea()). Each shows
+    // from edge(x) and edge(y) as far as edge(x + w) and edge(y + h) of
+    // the playfield rectangle (x, y, w, h) it covers; below scale 1 those
+    // may be a pixel off the image's size, which then stretches its last
+    // row or column by that pixel. Returns how many there are.
+    setLayers(frame, title) {
+        const store = this.store;
+        let n = 0;
+        const add = (image, x, y, w, h) => {
+            const left = this.edge(x);
+            const top = this.edge(y);
+            store.setLayer(this.layers, n++, image, left, top, left, top, this.edge(x + w), this.edge(y + h));
+        };
+        add(this.scaled[kBackground], 0, 0, this.client.w, this.client.h);
+        this.labels.forEach((label, i) => {
+            const { x, y, w, h } = label.box;
+            add(this.labelImage(label, i === 0 ? frame.label1 : frame.label2), x, y, w, h);
+        });
+        for (const id of this.stack) {
+            const sprite = frame.sprites[id];
+            if (sprite.picture < 0) continue;
+            const picture = this.pictures[sprite.picture];
+            add(this.scaled[sprite.picture], sprite.left, sprite.top, picture.width, picture.height);
         }
-        if (title && intersects(title, area)) {
-            this.copy(this.titleImage(frame.title), 0, 0, this.client.w, this.client.h, intersection(title, area));
+        if (title) {
+            // The panel's image is the client area's; it shows only on the panel.
+            const image = this.titleImage(frame.title);
+            const x0 = this.edge(title.x);
+            const y0 = this.edge(title.y);
+            store.setLayer(this.layers, n++, image, 0, 0, x0, y0, this.edge(title.x + title.w), this.edge(title.y + title.h));
         }
-    }
-
-    // Copies `image`, which shows the playfield rectangle (x, y, w, h) at
-    // this scale from its top-left corner, where it lies in `area`: into
-    // the device pixels from edge(x) and edge(y) on, as far as the image
-    // reaches and no further than edge(x + w) and edge(y + h). Below scale
-    // 1 those may be a pixel off the image's size, which then stretches its
-    // last row or column by that pixel.
-    copy(image, x, y, w, h, area) {
-        // Most sprites lie clear of a rectangle: told in playfield pixels.
-        if (x >= area.x + area.w || y >= area.y + area.h || x + w <= area.x || y + h <= area.y) return;
-        const x0 = Math.max(this.edge(x), this.edge(area.x));
-        const y0 = Math.max(this.edge(y), this.edge(area.y));
-        const x1 = Math.min(this.edge(x + w), this.edge(area.x + area.w));
-        const y1 = Math.min(this.edge(y + h), this.edge(area.y + area.h));
-        if (x0 >= x1 || y0 >= y1) return;
-        this.store.copy(this.output.image, image, this.edge(x), this.edge(y), x0, y0, x1, y1);
+        return n;
     }
 
     // A label showing `text`, as the pixels of its box at this scale:

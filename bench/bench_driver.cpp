@@ -40,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -322,6 +323,12 @@ double median(std::vector<double> values) {
 constexpr int kExtraStarts = 10;
 
 // The latency run measures at least this many shots, more on a longer run.
+// This machine's speed swings by half within minutes, and the three long
+// runs come one after another: the CPU figures are taken again in short
+// runs of the floor, the bare loop and the game in turn, so that a swing
+// falls on all three alike, and each turn gives a ratio.
+constexpr int kCpuTurns = 6;
+constexpr double kCpuTurnSeconds = 5.0;
 constexpr int kLeastLatencyShots = 200;
 constexpr double kLatencyShotsPerSecond = 15;
 
@@ -462,6 +469,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    // CPU in turns, each turn in another order of the three.
+    std::vector<double> gameTurnRatios;
+    std::vector<double> bareTurnRatios;
+    if (floor && bare && game) {
+        std::fprintf(stderr, "bench_driver: %d turns of floor_bench, bare_loop and play_bench, %g s each ...\n",
+                     kCpuTurns, kCpuTurnSeconds);
+        const std::array<std::array<const char*, 3>, 2> orders{
+            {{"floor_bench", "bare_loop", "play_bench"}, {"play_bench", "bare_loop", "floor_bench"}}};
+        for (int turn = 0; turn < kCpuTurns; ++turn) {
+            std::map<std::string, double> cpu;
+            for (const char* program : orders[static_cast<std::size_t>(turn % 2)]) {
+                const std::optional<LiveFigures> run = liveRun(options, program, kCpuTurnSeconds);
+                if (run) cpu[program] = run->number("cpu_play_ns") / run->number("play_ns");
+            }
+            if (cpu.size() != 3 || !(cpu["floor_bench"] > 0)) continue;
+            gameTurnRatios.push_back(cpu["play_bench"] / cpu["floor_bench"]);
+            bareTurnRatios.push_back(cpu["bare_loop"] / cpu["floor_bench"]);
+        }
+    }
+
     // Key to screen: a run of its own, with keys typed through the X server,
     // as long as it takes to time the shots (a ball is back in hand some 24
     // ticks after it was fired), within a generous limit.
@@ -552,6 +579,19 @@ int main(int argc, char** argv) {
         const double bt = bare->number("cpu_play_ns") * 1e-3 / bare->number("ticks");
         rows.push_back({"  the loop alone, bare_loop (us per tick)", fixed(bt, 1), fixed(ft, 1), ratioOf(bt, ft), "",
                         ""});
+        // The same ratios from the short runs in turns: the median, and the
+        // lowest and highest turn.
+        auto turns = [](const std::vector<double>& ratios) {
+            if (ratios.empty()) return std::string("-");
+            const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+            return fixed(median(ratios), 2) + "x (" + fixed(*low, 2) + "-" + fixed(*high, 2) + ")";
+        };
+        const double turnMedian = gameTurnRatios.empty() ? NAN : median(gameTurnRatios);
+        rows.push_back({"  game / floor in " + std::to_string(gameTurnRatios.size()) + " turns", "", "",
+                        turns(gameTurnRatios), "<= " + fixed(kCpuGoalRatio, 1) + " x",
+                        verdict(turnMedian, kCpuGoalRatio, 2, "x")});
+        rows.push_back({"  bare_loop / floor in " + std::to_string(bareTurnRatios.size()) + " turns", "", "",
+                        turns(bareTurnRatios), "", ""});
         const auto [gw, fw] = both([](const LiveFigures& x) {
             return (seconds(x.run.usage.ru_utime) + seconds(x.run.usage.ru_stime)) * 1e3;
         });
@@ -688,11 +728,14 @@ int main(int argc, char** argv) {
         "display that shows the fired ball in the launch lane.\n"
         "X server CPU: from the first tick to the end of the run. First frame: the first frame presented while "
         "the window is shown.\n"
+        "Turns: each of the three run for %g s in turn, %d times, every other turn in the opposite order; each "
+        "turn's ratio of CPU per second of play, the median and the lowest and highest.\n"
         "The loop alone: bare_loop starts SDL as the game does, wakes on the game's ticks, reads the events and "
         "hands the display a square it moves, the game's way; the game's CPU above it is its tick and frame.\n"
         "Tick to frame on the display: the game's includes its tick (~0.1 us) and hands only the changed "
         "rectangles over; the floor clears and presents the whole window.\n"
         "In memory (Google Benchmark, median of 10 runs of CPU time, no display): one busy tick plus the "
-        "rectangles it changed (game), the surface filled black (floor).\n");
+        "rectangles it changed (game), the surface filled black (floor).\n",
+        kCpuTurnSeconds, kCpuTurns);
     return 0;
 }

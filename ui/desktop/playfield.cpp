@@ -162,15 +162,58 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
         SDL_Rect at{left * scale_, top * scale_, image.w, image.h};
         SDL_BlitSurface(&image, nullptr, &target, &at);
     };
-    background_.paint(target);
-    blit(label1_.image(frame.label1, *target.format), kLabel1Look.box.x, kLabel1Look.box.y);
-    blit(label2_.image(frame.label2, *target.format), kLabel2Look.box.x, kLabel2Look.box.y);
-    for (SpriteId id : kSpriteStack) {
-        const SpriteView& sprite = frame.sprite(id);
-        if (!sprite.picture || !overlap(areas_[index(id)], area)) continue;
-        blit(*ready_[static_cast<std::size_t>(*sprite.picture)], toPixels(sprite.left), toPixels(sprite.top));
+    // Every picture is opaque: nothing under one shows. Each layer is
+    // painted only where no sprite above it covers the area, so that no
+    // pixel is written twice. Pixels written are most of what a frame
+    // costs at larger scales (the window's memory is shared with the
+    // display, which has just read it).
+    const auto& stack = kSpriteStack;
+    covering_.clear();
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const SpriteView& sprite = frame.sprite(stack[i]);
+        const SDL_Rect inside = sprite.picture ? intersection(areas_[index(stack[i])], area) : SDL_Rect{0, 0, 0, 0};
+        if (!isEmpty(inside)) covering_.push_back({i, inside});
     }
-    if (frame.title.visible) title_.paint(frame.title, target);
+    // What is left of the area once the sprites from `from` up in the
+    // stack are taken out of it, into pieces_.
+    const auto uncovered = [&](const SDL_Rect& start, std::size_t from) {
+        pieces_.assign(1, start);
+        for (const auto& [at, cover] : covering_) {
+            if (at < from) continue;
+            cut_.clear();
+            for (const SDL_Rect& piece : pieces_) subtract(piece, cover, cut_);
+            pieces_.swap(cut_);
+            if (pieces_.empty()) break;
+        }
+    };
+    const auto clipTo = [&](const SDL_Rect& piece) {
+        const SDL_Rect pixels = scaled(piece, scale_);
+        SDL_SetClipRect(&target, &pixels);
+    };
+    uncovered(area, 0);
+    for (const SDL_Rect& piece : pieces_) {
+        clipTo(piece);
+        background_.paint(target);
+        if (overlap(piece, kLabel1Look.box)) {
+            blit(label1_.image(frame.label1, *target.format), kLabel1Look.box.x, kLabel1Look.box.y);
+        }
+        if (overlap(piece, kLabel2Look.box)) {
+            blit(label2_.image(frame.label2, *target.format), kLabel2Look.box.x, kLabel2Look.box.y);
+        }
+    }
+    for (std::size_t n = 0; n < covering_.size(); ++n) {
+        const auto& [at, inside] = covering_[n];
+        uncovered(inside, at + 1);
+        const SpriteView& sprite = frame.sprite(stack[at]);
+        for (const SDL_Rect& piece : pieces_) {
+            clipTo(piece);
+            blit(*ready_[static_cast<std::size_t>(*sprite.picture)], toPixels(sprite.left), toPixels(sprite.top));
+        }
+    }
+    if (frame.title.visible) {
+        SDL_SetClipRect(&target, &clip);
+        title_.paint(frame.title, target);
+    }
     SDL_SetClipRect(&target, nullptr);
 }
 

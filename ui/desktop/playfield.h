@@ -24,6 +24,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zk::ui {
@@ -91,6 +92,12 @@ private:
     const SDL_Surface* target_ = nullptr;
     std::vector<SDL_Rect> changed_;  // client pixels
     std::vector<SDL_Rect> painted_;  // target pixels
+    // compose's own: the sprites shown in the area (their place in the
+    // stack and the part of the area they cover), and the pieces of the
+    // area a layer shows in.
+    std::vector<std::pair<std::size_t, SDL_Rect>> covering_;
+    std::vector<SDL_Rect> pieces_;
+    std::vector<SDL_Rect> cut_;
 };
 
 }  // namespace zk::ui

@@ -44,6 +44,25 @@ constexpr bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+// Appends to `out` the parts of `from` that `cut` leaves: up to four
+// rectangles, none overlapping another (the rows above and below the cut,
+// then what lies left and right of it between them).
+inline void subtract(const SDL_Rect& from, const SDL_Rect& cut, std::vector<SDL_Rect>& out) {
+    const SDL_Rect both = intersection(from, cut);
+    if (isEmpty(both)) {
+        if (!isEmpty(from)) out.push_back(from);
+        return;
+    }
+    const int fromBottom = from.y + from.h;
+    const int bothBottom = both.y + both.h;
+    if (both.y > from.y) out.push_back({from.x, from.y, from.w, both.y - from.y});
+    if (bothBottom < fromBottom) out.push_back({from.x, bothBottom, from.w, fromBottom - bothBottom});
+    if (both.x > from.x) out.push_back({from.x, both.y, both.x - from.x, both.h});
+    const int fromRight = from.x + from.w;
+    const int bothRight = both.x + both.w;
+    if (bothRight < fromRight) out.push_back({bothRight, both.y, fromRight - bothRight, both.h});
+}
+
 // Joins rectangles wherever the one round both covers at most `slack`
 // pixels more than the two did, until no two can be joined: fewer, larger
 // pieces, at the price of at most that many more pixels each.

@@ -326,9 +326,11 @@ constexpr int kExtraStarts = 10;
 // This machine's speed swings by half within minutes, and the three long
 // runs come one after another: the CPU figures are taken again in short
 // runs of the floor, the bare loop and the game in turn, so that a swing
-// falls on all three alike, and each turn gives a ratio.
-constexpr int kCpuTurns = 6;
-constexpr double kCpuTurnSeconds = 5.0;
+// falls on all three alike, and each turn gives a ratio. Not much shorter:
+// the game's first seconds cost more (each reel text is rendered the first
+// time it shows), and they would weigh more.
+constexpr int kCpuTurns = 4;
+constexpr double kCpuTurnSeconds = 10.0;
 constexpr int kLeastLatencyShots = 200;
 constexpr double kLatencyShotsPerSecond = 15;
 

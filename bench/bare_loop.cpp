@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
             SDL_Surface& surface = pixels->surface();
             const SDL_Rect old = square;
             SDL_FillRect(&surface, &old, SDL_MapRGB(surface.format, 0, 0, 0));
-            square.x = (square.x + kStep) % (surface.w - kSquare);
-            square.y = (square.y + kStep) % (surface.h - kSquare);
+            square.x = (square.x + kStep) % std::max(surface.w - kSquare, 1);
+            square.y = (square.y + kStep) % std::max(surface.h - kSquare, 1);
             SDL_FillRect(&surface, &square, SDL_MapRGB(surface.format, 255, 255, 255));
             const SDL_Rect changed[] = {old, square};
             pixels->present(changed, 2);

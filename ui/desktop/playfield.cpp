@@ -164,7 +164,7 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
     };
     // Every picture is opaque: nothing under one shows. Each layer is
     // painted only where no sprite above it covers the area, so that no
-    // pixel is written twice. Pixels written are most of what a frame
+    // pixel under a sprite is written twice. Pixels written are most of what a frame
     // costs at larger scales (the window's memory is shared with the
     // display, which has just read it).
     const auto& stack = kSpriteStack;
@@ -201,8 +201,7 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
             blit(label2_.image(frame.label2, *target.format), kLabel2Look.box.x, kLabel2Look.box.y);
         }
     }
-    for (std::size_t n = 0; n < covering_.size(); ++n) {
-        const auto& [at, inside] = covering_[n];
+    for (const auto& [at, inside] : covering_) {
         uncovered(inside, at + 1);
         const SpriteView& sprite = frame.sprite(stack[at]);
         for (const SDL_Rect& piece : pieces_) {

@@ -167,11 +167,11 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
     // pixel under a sprite is written twice. Pixels written are most of what a frame
     // costs at larger scales (the window's memory is shared with the
     // display, which has just read it).
-    const auto& stack = kSpriteStack;
     covering_.clear();
-    for (std::size_t i = 0; i < stack.size(); ++i) {
-        const SpriteView& sprite = frame.sprite(stack[i]);
-        const SDL_Rect inside = sprite.picture ? intersection(areas_[index(stack[i])], area) : SDL_Rect{0, 0, 0, 0};
+    for (std::size_t i = 0; i < kSpriteStack.size(); ++i) {
+        const SpriteView& sprite = frame.sprite(kSpriteStack[i]);
+        const SDL_Rect inside =
+            sprite.picture ? intersection(areas_[index(kSpriteStack[i])], area) : SDL_Rect{0, 0, 0, 0};
         if (!isEmpty(inside)) covering_.push_back({i, inside});
     }
     // What is left of the area once the sprites from `from` up in the
@@ -203,7 +203,7 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
     }
     for (const auto& [at, inside] : covering_) {
         uncovered(inside, at + 1);
-        const SpriteView& sprite = frame.sprite(stack[at]);
+        const SpriteView& sprite = frame.sprite(kSpriteStack[at]);
         for (const SDL_Rect& piece : pieces_) {
             clipTo(piece);
             blit(*ready_[static_cast<std::size_t>(*sprite.picture)], toPixels(sprite.left), toPixels(sprite.top));

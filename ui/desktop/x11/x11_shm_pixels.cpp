@@ -36,6 +36,14 @@ int noteRefusal(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The window's client area in pixels, never empty (a window shrunk to
+// nothing still gets a pixel to draw into).
+SDL_Point clientSize(SDL_Window& window) {
+    SDL_Point size{0, 0};
+    SDL_GetWindowSize(&window, &size.x, &size.y);
+    return {std::max(size.x, 1), std::max(size.y, 1)};
+}
+
 // A System V shared memory segment, attached to this process.
 class Segment {
 public:
@@ -128,13 +136,9 @@ public:
     }
 
     SDL_Surface& surface() override {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(&window_, &w, &h);
-        w = std::max(w, 1);
-        h = std::max(h, 1);
-        if (!image_ || image_->width != w || image_->height != h) {
-            if (!make(w, h)) throw Error("cannot draw into the window: the X server will not share its pixels");
+        const SDL_Point size = clientSize(window_);
+        if (!image_ || image_->width != size.x || image_->height != size.y) {
+            if (!make(size.x, size.y)) throw Error("cannot draw into the window: the X server will not share its pixels");
             return *surface_;
         }
         // Not drawn over while the server may still be reading them.
@@ -221,10 +225,8 @@ std::unique_ptr<WindowPixels> x11ShmPixels(SDL_Window& window) {
                                                      static_cast<Uint32>(visual.blue_mask), 0);
     if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
     auto pixels = std::make_unique<X11ShmPixels>(window, display, xwindow, attributes.visual, attributes.depth, format);
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(&window, &w, &h);
-    if (!pixels->make(std::max(w, 1), std::max(h, 1))) return nullptr;
+    const SDL_Point size = clientSize(window);
+    if (!pixels->make(size.x, size.y)) return nullptr;
     return pixels;
 }
 

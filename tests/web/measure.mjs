@@ -284,10 +284,11 @@ async function play(pages) {
     const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
     const all = (action) => Promise.all(pages.map(({ tab }) => action(tab)));
     while (Date.now() - start < seconds * 1000) {
-        for (const { tab, what } of pages) {
-            if (what === 'game' && await tab.evaluate(() => document.getElementById('gameover').open)) {
-                await tab.press('Enter');
-            }
+        // Every page is asked, so each pays the driver's round trip alike;
+        // only the game has a box to answer.
+        const boxes = await all((tab) => tab.evaluate(() => document.getElementById('gameover')?.open === true));
+        for (const [i, { tab }] of pages.entries()) {
+            if (boxes[i]) await tab.press('Enter');
         }
         const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
         await all((tab) => tab.keyDown('ArrowDown'));

@@ -57,6 +57,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { kEngineNames, launchEngine } from './engines.mjs';
 import { launchBrowser, sleep, startServer } from './lib.mjs';
+import { kHeight, kWidth, openIn, play } from './measure_pages.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -92,13 +93,6 @@ try {
     process.exit(1);
 }
 
-// The playfield's size in its own pixels.
-const kWidth = 326;
-const kHeight = 307;
-// Windows that give the playfield scale 1 and scale 2 (one device pixel a
-// CSS pixel): the layout's largest whole scale that fits. (WebKit's
-// window is no narrower than its toolbar, some 450 pixels: still scale 1.)
-const kWindows = { 1: { width: 400, height: 420 }, 2: { width: 800, height: 760 } };
 // Clock ticks a second of /proc's CPU times.
 const kClockTicks = 100;
 
@@ -238,77 +232,12 @@ function browserCpuSeconds(rootPids) {
     return { total, main, byThread };
 }
 
-// A canvas of the given size that has, each frame, the next of `changes`
-// (frames of [x, y, width, height] rectangles, in turn) filled with one of
-// two colours in turn.
-function canvasPage(canvasWidth, canvasHeight, changes) {
-    document.documentElement.innerHTML = '<body style="margin:0;background:#000;display:flex;height:100vh;align-items:center;justify-content:center"></body>';
-    const canvas = document.createElement('canvas');
-    canvas.width = canvasWidth;
-    canvas.height = canvasHeight;
-    document.body.appendChild(canvas);
-    const context = canvas.getContext('2d', { alpha: false });
-    let n = 0;
-    window.framesSeen = 0;
-    const frame = () => {
-        context.fillStyle = ++n % 2 ? '#010101' : '#000';
-        for (const [x, y, width, height] of changes[n % changes.length]) context.fillRect(x, y, width, height);
-        ++window.framesSeen;
-        requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
-}
-
-// The pages compared with the game, made from any page of the server.
-const kOnePixel = [[[0, 0, 1, 1]]];
-const kOtherPages = {
-    pixel: (canvasWidth, canvasHeight) => [canvasPage, canvasWidth, canvasHeight, kOnePixel],
-    floor: (canvasWidth, canvasHeight, changes) => [canvasPage, canvasWidth, canvasHeight, changes],
-    empty: () => [() => {
-        document.documentElement.innerHTML = '<body style="background:#000"></body>';
-        window.framesSeen = 0;
-        const frame = () => {
-            ++window.framesSeen;
-            requestAnimationFrame(frame);
-        };
-        requestAnimationFrame(frame);
-    }],
-};
-
-// The player: mostly short holds over the pockets, now and then a long
-// one; after a game over, OK and a new game. The same keys for every page,
-// sent to all of `pages` ({ tab, what }: tabs of engines.mjs) at once.
-async function play(pages) {
-    const start = Date.now();
-    let seed = 20261213;
-    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-    const all = (action) => Promise.all(pages.map(({ tab }) => action(tab)));
-    while (Date.now() - start < seconds * 1000) {
-        // Every page is asked, so each pays the driver's round trip alike;
-        // only the game has a box to answer.
-        const boxes = await all((tab) => tab.evaluate(() => document.getElementById('gameover')?.open === true));
-        for (const [i, { tab }] of pages.entries()) {
-            if (boxes[i]) await tab.press('Enter');
-        }
-        const hold = random() < 0.8 ? 60 + random() * 130 : 300 + random() * 400;
-        await all((tab) => tab.keyDown('ArrowDown'));
-        await sleep(hold);
-        await all((tab) => tab.keyUp('ArrowDown'));
-        await sleep(80 + random() * 150);
-    }
-    return (Date.now() - start) / 1000;
-}
-
 // The game's page at playfield `scale` in a fresh browser of the engine,
 // drawn once: { engine, tab }.
 async function openGame(scale) {
     const engine = await launchEngine(engineName);
     try {
-        const tab = await engine.open(server.url, kWindows[scale]);
-        await tab.waitUntil('the first frame', () => performance.getEntriesByName('zorukaminan-first-frame').length > 0);
-        const shown = await tab.evaluate(() => Number(document.documentElement.dataset.zkScale));
-        if (shown !== scale) throw new Error(`the playfield is at scale ${shown}, not ${scale}`);
-        return { engine, tab };
+        return { engine, tab: await openIn(engine, server.url, 'game', scale) };
     } catch (error) {
         await engine.close();
         throw error;
@@ -343,7 +272,7 @@ async function recordChanges(scale) {
         });
         await sleep(settle * 1000);
         await tab.evaluate(() => { window.changesSeen = []; });
-        await play([{ tab, what: 'game' }]);
+        await play([{ tab, what: 'game' }], seconds);
         const changes = await tab.evaluate(() => window.changesSeen);
         if (changes.length === 0) throw new Error(`the game changed nothing at scale ${scale}`);
         return changes;
@@ -356,19 +285,9 @@ async function recordChanges(scale) {
 // browser of its own, up and counting its frames; the floor page draws
 // `changes`.
 async function openPage(what, scale, changes) {
-    let engine;
-    let tab;
-    if (what === 'game') {
-        ({ engine, tab } = await openGame(scale));
-    } else {
-        engine = await launchEngine(engineName);
-    }
+    const engine = await launchEngine(engineName);
     try {
-        if (what !== 'game') {
-            tab = await engine.open(`${server.url}fonts/LICENSE.txt`, kWindows[scale]);
-            const [make, ...args] = kOtherPages[what](kWidth * scale, kHeight * scale, changes);
-            await tab.evaluate(make, ...args);
-        }
+        const tab = await openIn(engine, server.url, what, scale, changes);
         // Chromium tells the page's task time; elsewhere it is the CPU time
         // of the page processes' main threads.
         let taskSeconds = null;
@@ -405,7 +324,7 @@ async function round(kinds, scale, changes) {
         for (const what of kinds) pages.push(await openPage(what, scale, changes));
         await sleep(settle * 1000);  // past the loads' own work
         const before = await Promise.all(pages.map((p) => p.reading()));
-        const elapsed = await play(pages);
+        const elapsed = await play(pages, seconds);
         const after = await Promise.all(pages.map((p) => p.reading()));
         const results = {};
         for (const [i, { what, tab }] of pages.entries()) {

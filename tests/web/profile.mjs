@@ -14,7 +14,7 @@
 // as CanvasRenderingContext2D.putImageData) and including all they call.
 // Debian's libxul has no symbols: what it does unlabelled is an address,
 // left out of the lists.
-import { readFileSync, statSync } from 'node:fs';
+import { readFileSync, rmSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { launchEngine } from './engines.mjs';
 import { sleep, startServer } from './lib.mjs';
@@ -44,6 +44,8 @@ try {
     process.exit(1);
 }
 
+// An old profile is never read as this run's.
+rmSync(out, { force: true });
 // Read by Firefox as it starts (puppeteer passes the environment on).
 Object.assign(process.env, {
     MOZ_PROFILER_STARTUP: '1',
@@ -108,7 +110,13 @@ function samplesOf(thread, startTime, from, to) {
     return result;
 }
 
-const profile = JSON.parse(readFileSync(out, 'utf8'));
+let profile;
+try {
+    profile = JSON.parse(readFileSync(out, 'utf8'));
+} catch (error) {
+    process.stderr.write(`profile: no profile from Firefox in ${out}: ${error.message}\n`);
+    process.exit(1);
+}
 // The page's main thread: the page process's main thread busiest in the play.
 let page = null;
 for (const part of processesOf(profile)) {

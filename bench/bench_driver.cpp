@@ -322,7 +322,6 @@ double median(std::vector<double> values) {
 
 constexpr int kExtraStarts = 10;
 
-// The latency run measures at least this many shots, more on a longer run.
 // This machine's speed swings by half within minutes, and the three long
 // runs come one after another: the CPU figures are taken again in short
 // runs of the floor, the bare loop and the game in turn, so that a swing
@@ -331,6 +330,8 @@ constexpr int kExtraStarts = 10;
 // time it shows), and they would weigh more.
 constexpr int kCpuTurns = 4;
 constexpr double kCpuTurnSeconds = 10.0;
+
+// The latency run measures at least this many shots, more on a longer run.
 constexpr int kLeastLatencyShots = 200;
 constexpr double kLatencyShotsPerSecond = 15;
 

@@ -5,10 +5,10 @@
 // (TickSchedule), waiting for each tick as an SDL program waits for events
 // with a deadline: in SDL until the last whole millisecond, then asleep to
 // the deadline, as precise as the game's ticks. It is the naive SDL loop:
-// clear, present, wait. Whatever this program costs in
-// CPU, memory, start-up time and tick lateness is what SDL and the display
-// cost on this machine; the game is judged against it (bench_driver runs
-// both in the same display).
+// clear, present, wait. Whatever this program costs in CPU, memory,
+// start-up time and tick lateness is what SDL and the display cost on this
+// machine; the game is judged against it (bench_driver runs both in the
+// same display).
 //
 // Its first frame is presented once the window is shown: on X11 a window
 // that is not mapped keeps none of what is drawn into it, so a frame drawn

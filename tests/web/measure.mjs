@@ -52,20 +52,15 @@
 //   not run, with its reason.
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { kEngineNames, launchEngine } from './engines.mjs';
 import { launchBrowser, sleep, startServer } from './lib.mjs';
-import { kHeight, kWidth, openIn, play } from './measure_pages.mjs';
+import { kHeight, kPageKinds, kWidth, openIn, option, play, siteOrExit } from './measure_pages.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-function option(name, fallback) {
-    const at = process.argv.indexOf(`--${name}`);
-    return at >= 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
-}
-const site = resolve(option('site', 'build-web/site'));
 const seconds = Number(option('seconds', '10'));
 const rounds = Number(option('rounds', '3'));
 const loads = Number(option('loads', '15'));
@@ -75,23 +70,17 @@ const engineName = option('engine', 'chromium');
 // browsers at once, each compositing with software GL, keep two cores
 // busy at scale 2, and then a page drawing on animation frames gets fewer
 // than the game does.
-const kAllPages = ['game', 'floor', 'pixel', 'empty'];
-const pagesWanted = option('pages', kAllPages.join(',')).split(',');
+const pagesWanted = option('pages', kPageKinds.join(',')).split(',');
 const inChromium = engineName === 'chromium';
 const withLighthouse = inChromium && !process.argv.includes('--no-lighthouse');
 const pagesRight = pagesWanted.includes('game') && pagesWanted.includes('pixel') &&
-    pagesWanted.every((what) => kAllPages.includes(what)) && new Set(pagesWanted).size === pagesWanted.length;
+    pagesWanted.every((what) => kPageKinds.includes(what)) && new Set(pagesWanted).size === pagesWanted.length;
 if (!(seconds > 0) || !(loads > 0) || !(rounds > 0) || !(settle >= 0) || !kEngineNames.includes(engineName) || !pagesRight) {
     process.stderr.write(`usage: node tests/web/measure.mjs [--engine ${kEngineNames.join('|')}] [--site DIR] [--seconds S] ` +
         '[--rounds N] [--settle S] [--loads N] [--pages game,pixel[,floor][,empty]] [--no-lighthouse]\n');
     process.exit(2);
 }
-try {
-    statSync(join(site, 'index.html'));
-} catch {
-    process.stderr.write(`measure: no site in ${site}: build it with ./dev web build\n`);
-    process.exit(1);
-}
+const site = siteOrExit('measure');
 
 // Clock ticks a second of /proc's CPU times.
 const kClockTicks = 100;
@@ -346,7 +335,7 @@ async function round(kinds, scale, changes) {
 }
 
 async function cpuOfPlay() {
-    const kinds = kAllPages.filter((what) => pagesWanted.includes(what));
+    const kinds = kPageKinds.filter((what) => pagesWanted.includes(what));
     const changes = kinds.includes('floor') ? { 1: await recordChanges(1), 2: await recordChanges(2) } : null;
     const runs = {};
     for (let n = 0; n < rounds; ++n) {

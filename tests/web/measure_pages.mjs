@@ -1,7 +1,35 @@
-// The pages the game's page is measured against, and the player that
-// plays them all alike: for measure.mjs (what the page costs) and
-// profile.mjs (where it goes).
+// The pages the game's page is measured against, the player that plays
+// them all alike, and the command line: what measure.mjs (what the page
+// costs) and profile.mjs (where it goes) share.
+import { statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { sleep } from './lib.mjs';
+
+// ---- the tools' command line ----
+
+// The value of --NAME on the command line, or `fallback`.
+export function option(name, fallback) {
+    const at = process.argv.indexOf(`--${name}`);
+    return at >= 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
+}
+
+// The built site of --site (build-web/site by default), as a full path; if
+// it is not built, says so on standard error for `tool` and exits 1.
+export function siteOrExit(tool) {
+    const site = resolve(option('site', 'build-web/site'));
+    try {
+        statSync(join(site, 'index.html'));
+    } catch {
+        process.stderr.write(`${tool}: no site in ${site}: build it with ./dev web build\n`);
+        process.exit(1);
+    }
+    return site;
+}
+
+// ---- the pages ----
+
+// What can be played: the game's page and those it is compared with.
+export const kPageKinds = ['game', 'floor', 'pixel', 'empty'];
 
 // The playfield's size in its own pixels.
 export const kWidth = 326;

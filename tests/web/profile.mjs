@@ -14,35 +14,25 @@
 // as CanvasRenderingContext2D.putImageData) and including all they call.
 // Debian's libxul has no symbols: what it does unlabelled is an address,
 // left out of the lists.
-import { readFileSync, rmSync, statSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { readFileSync, rmSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { launchEngine } from './engines.mjs';
 import { sleep, startServer } from './lib.mjs';
-import { kHeight, kWidth, openIn, play } from './measure_pages.mjs';
+import { kHeight, kPageKinds, kWidth, openIn, option, play, siteOrExit } from './measure_pages.mjs';
 
-function option(name, fallback) {
-    const at = process.argv.indexOf(`--${name}`);
-    return at >= 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
-}
-const site = resolve(option('site', 'build-web/site'));
 const what = option('page', 'game');
 const scale = Number(option('scale', '2'));
 const seconds = Number(option('seconds', '10'));
 const settle = Number(option('settle', '2'));
 const out = resolve(option('out', '/tmp/zk-firefox-profile.json'));
 const top = Number(option('top', '30'));
-if (!['game', 'pixel', 'floor', 'empty'].includes(what) || ![1, 2].includes(scale) || !(seconds > 0) ||
+if (!kPageKinds.includes(what) || ![1, 2].includes(scale) || !(seconds > 0) ||
     !(settle >= 0) || !(top > 0)) {
     process.stderr.write('usage: node tests/web/profile.mjs [--site DIR] [--page game|pixel|floor|empty] [--scale 1|2] ' +
         '[--seconds S] [--settle S] [--out FILE] [--top N]\n');
     process.exit(2);
 }
-try {
-    statSync(join(site, 'index.html'));
-} catch {
-    process.stderr.write(`profile: no site in ${site}: build it with ./dev web build\n`);
-    process.exit(1);
-}
+const site = siteOrExit('profile');
 
 // An old profile is never read as this run's.
 rmSync(out, { force: true });

@@ -164,9 +164,9 @@ void Playfield::compose(const Frame& frame, SDL_Surface& target, const SDL_Rect&
     };
     // Every picture is opaque: nothing under one shows. Each layer is
     // painted only where no sprite above it covers the area, so that no
-    // pixel under a sprite is written twice. Pixels written are most of what a frame
-    // costs at larger scales (the window's memory is shared with the
-    // display, which has just read it).
+    // pixel under a sprite is written twice. Pixels written are most of
+    // what a frame costs at larger scales (the window's memory is shared
+    // with the display, which has just read it).
     covering_.clear();
     for (std::size_t i = 0; i < kSpriteStack.size(); ++i) {
         const SpriteView& sprite = frame.sprite(kSpriteStack[i]);

@@ -18,8 +18,8 @@ namespace zk::ui {
 
 // Null where it cannot be done, and SDL's way serves instead: another video
 // driver than x11, a server without MIT-SHM or on another machine (whose
-// memory it cannot share), a visual that is not 32 bits of red, green and blue a pixel in this
-// machine's byte order.
+// memory it cannot share), a visual that is not 32 bits of red, green and
+// blue a pixel in this machine's byte order.
 std::unique_ptr<WindowPixels> x11ShmPixels(SDL_Window& window);
 
 }  // namespace zk::ui

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,6 +175,54 @@ TEST_F(WindowScale, TheReelDigitsAreExactlyWhatTheFontDraws) {
                 for (int x = scale; x < width - scale; ++x) {
                     ASSERT_EQ(pixelAt(*target, box.x * scale + x, box.y * scale + y), pixelAt(*want, x, y))
                         << "reel pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+// The ball counter is exactly what the font draws at the scale, from the
+// box's left edge on black, whether its text is new, kept from a moment ago
+// or dropped long since and rendered again: the label keeps the ink of the
+// last few dozen counts it drew.
+TEST_F(WindowScale, TheCounterIsExactlyWhatTheFontDraws) {
+    busyGame();
+    // Counts down and up as in play, then ones seen long before.
+    std::vector<std::string> counts;
+    for (int n = 30; n >= 0; n -= 3) counts.push_back(std::to_string(n));
+    for (int n = 0; n <= 100; n += 2) counts.push_back(std::to_string(n));
+    for (const char* again : {"30", "27", "96", "30", "100000"}) counts.emplace_back(again);
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        zk::ui::Playfield playfield(zk::ui::picturesDir(), *font_, scale);
+        const zk::ui::SurfacePtr target = screen(scale);
+        const SDL_Rect box = zk::ui::kLabel2Look.box;
+        const int pixels = zk::ui::GameFont::pixelsForPoints(zk::ui::kLabel2Look.points) * scale;
+        TTF_Font& face = font_->shared(pixels, zk::ui::kLabel2Look.bold, false);
+        // The launch spring lies over the counter's top row; the box reaches
+        // below the client area.
+        const SDL_Rect spring{5 * scale, 256 * scale, 15 * scale, 33 * scale};
+        const int rows = std::min(box.h, kClientHeight - box.y) * scale;
+        for (const std::string& count : counts) {
+            SCOPED_TRACE(count);
+            const std::string text = "持ち球 " + count;
+            window_.Caption(zk::LabelId::Label2, text);
+            playfield.draw(window_.frame(), *target);
+
+            const zk::ui::SurfacePtr want(
+                SDL_CreateRGBSurfaceWithFormat(0, box.w * scale, box.h * scale, 32, SDL_PIXELFORMAT_RGB888));
+            ASSERT_TRUE(want);
+            SDL_FillRect(want.get(), nullptr, 0);
+            const zk::ui::SurfacePtr glyphs(TTF_RenderUTF8_Blended(&face, text.c_str(), zk::ui::kLabel2Look.text));
+            ASSERT_TRUE(glyphs) << TTF_GetError();
+            SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(glyphs.get(), nullptr, want.get(), nullptr);
+            for (int y = 0; y < rows; ++y) {
+                for (int x = 0; x < box.w * scale; ++x) {
+                    const SDL_Point at{box.x * scale + x, box.y * scale + y};
+                    if (SDL_PointInRect(&at, &spring) == SDL_TRUE) continue;
+                    ASSERT_EQ(pixelAt(*target, at.x, at.y), pixelAt(*want, x, y))
+                        << "counter pixel (" << x << ", " << y << ")";
                 }
             }
         }

@@ -112,21 +112,9 @@ void Label::render(const SDL_PixelFormat& format) {
         // is one, as a desktop label sets it. Centred text is centred by its
         // ink, so the digits sit in the middle whatever their side bearings.
         // A label keeps its size whatever its text: what does not fit is
-        // cut off at the box.
-        const int top = inset(look_) * scale_;
-        const int left = inset(look_) * scale_;
-        if (fitTexts_.empty()) {
-            SurfacePtr glyphs = renderGlyphs(face(), caption_, look_.text);
-            SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
-            SDL_Rect at{left, top, glyphs->w, glyphs->h};
-            if (look_.centred) {
-                const SDL_Rect ink = inkBox(*glyphs);
-                at.x = (width - ink.w) / 2 - ink.x;
-            }
-            SDL_BlitSurface(glyphs.get(), nullptr, image_.get(), &at);
-        } else {
-            drawKnownText();
-        }
+        // cut off at the box (placed()). Each text is drawn from its ink:
+        // exactly the pixels SDL_ttf renders, blended as they would be.
+        drawInk(fitTexts_.empty() ? recentInkOf(caption_) : inkOf(caption_));
     }
     if (look_.border) {
         // One pixel of the playfield, enlarged as the pictures are.
@@ -144,11 +132,7 @@ TTF_Font& Label::face() {
     return look_.ownFace ? font_.ofPixels(pixels, look_.bold, false) : font_.shared(pixels, look_.bold, false);
 }
 
-const Label::Ink& Label::inkOf(const std::string& text) {
-    // The same text in the same face always has the same ink: rendered once
-    // a text (the reel shows 125 in all), not on every tick of a spin.
-    const auto known = inks_.find(text);
-    if (known != inks_.end()) return known->second;
+Label::Ink Label::renderInk(const std::string& text) {
     const SurfacePtr glyphs = renderGlyphs(face(), text, look_.text);
     Ink ink;
     ink.box = inkBox(*glyphs);
@@ -165,7 +149,26 @@ const Label::Ink& Label::inkOf(const std::string& text) {
         }
         SDL_UnlockSurface(glyphs.get());
     }
-    return inks_.emplace(text, std::move(ink)).first->second;
+    return ink;
+}
+
+const Label::Ink& Label::inkOf(const std::string& text) {
+    // The same text in the same face always has the same ink: rendered once
+    // a text (the reel shows 125 in all), not on every tick of a spin.
+    const auto known = inks_.find(text);
+    if (known != inks_.end()) return known->second;
+    return inks_.emplace(text, renderInk(text)).first->second;
+}
+
+const Label::Ink& Label::recentInkOf(const std::string& text) {
+    const auto kept = std::find_if(recent_.begin(), recent_.end(), [&](const auto& r) { return r.first == text; });
+    if (kept != recent_.end()) {
+        std::rotate(kept, kept + 1, recent_.end());
+    } else {
+        if (recent_.size() == kRecentTexts) recent_.erase(recent_.begin());
+        recent_.emplace_back(text, renderInk(text));
+    }
+    return recent_.back().second;
 }
 
 SDL_Rect Label::placed(const Ink& ink) const {
@@ -194,8 +197,7 @@ SDL_Rect Label::changedArea(std::string_view from, std::string_view to) {
     return {look_.box.x + left, look_.box.y + top, right - left, bottom - top};
 }
 
-void Label::drawKnownText() {
-    const Ink& ink = inkOf(caption_);
+void Label::drawInk(const Ink& ink) {
     if (ink.box.w == 0) return;
     // The text colour with the ink's coverage as its alpha: exactly the
     // pixels SDL_ttf rendered inside the ink, blended as they would be.

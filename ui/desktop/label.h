@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zk::ui {
@@ -70,11 +71,16 @@ private:
         std::vector<Uint8> coverage;
     };
     TTF_Font& face();
+    Ink renderInk(const std::string& text);
+    // The ink of one of the label's known texts (`fitTexts_`), kept for
+    // good once rendered.
     const Ink& inkOf(const std::string& text);
+    // The ink of any text, kept among the last few drawn.
+    const Ink& recentInkOf(const std::string& text);
     // Where an ink goes in the label's image.
     SDL_Rect placed(const Ink& ink) const;
-    // Draws one of the label's known texts (`fitTexts_`) from its ink.
-    void drawKnownText();
+    // Draws a text into the label's image from its ink.
+    void drawInk(const Ink& ink);
 
     GameFont& font_;
     LabelLook look_;
@@ -86,6 +92,13 @@ private:
     // The known texts' ink, by text, kept once rendered: a few hundred
     // bytes each at 1x, and a scratch image to draw it with.
     std::unordered_map<std::string, Ink> inks_;
+    // A label of any text (the ball counter) keeps the ink of the last
+    // texts it drew, the most recent last: the count goes down a ball a
+    // shot and up by a few, and shaping a text anew costs ten times as
+    // much as drawing it from its ink. In play most counts are seen again
+    // within this many; each is a few kilobytes at 1x.
+    static constexpr std::size_t kRecentTexts = 32;
+    std::vector<std::pair<std::string, Ink>> recent_;
     SurfacePtr inkImage_;
 };
 

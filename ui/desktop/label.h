@@ -94,9 +94,10 @@ private:
     std::unordered_map<std::string, Ink> inks_;
     // A label of any text (the ball counter) keeps the ink of the last
     // texts it drew, the most recent last: the count goes down a ball a
-    // shot and up by a few, and shaping a text anew costs ten times as
-    // much as drawing it from its ink. In play most counts are seen again
-    // within this many; each is a few kilobytes at 1x.
+    // shot and up by a few, and shaping and rendering a text anew (some
+    // 50 us in play) costs far more than drawing it from its ink. In play
+    // most counts come back within this many; each is at most 1.6 KB at 1x
+    // (14 KB at 3x).
     static constexpr std::size_t kRecentTexts = 32;
     std::vector<std::pair<std::string, Ink>> recent_;
     SurfacePtr inkImage_;

@@ -90,7 +90,7 @@ private:
     std::string caption_;  // what image_ shows
     SurfacePtr image_;
     // The known texts' ink, by text, kept once rendered: a few hundred
-    // bytes each at 1x, and a scratch image to draw it with.
+    // bytes each at 1x.
     std::unordered_map<std::string, Ink> inks_;
     // A label of any text (the ball counter) keeps the ink of the last
     // texts it drew, the most recent last: the count goes down a ball a
@@ -100,6 +100,7 @@ private:
     // (14 KB at 3x).
     static constexpr std::size_t kRecentTexts = 32;
     std::vector<std::pair<std::string, Ink>> recent_;
+    // A scratch image to draw an ink with.
     SurfacePtr inkImage_;
 };
 

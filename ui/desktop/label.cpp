@@ -112,8 +112,7 @@ void Label::render(const SDL_PixelFormat& format) {
         // is one, as a desktop label sets it. Centred text is centred by its
         // ink, so the digits sit in the middle whatever their side bearings.
         // A label keeps its size whatever its text: what does not fit is
-        // cut off at the box (placed()). Each text is drawn from its ink:
-        // exactly the pixels SDL_ttf renders, blended as they would be.
+        // cut off at the box (placed()).
         drawInk(fitTexts_.empty() ? recentInkOf(caption_) : inkOf(caption_));
     }
     if (look_.border) {
